@@ -1,0 +1,29 @@
+# Helpers that keep every folder's CMakeLists.txt to a few lines.
+
+# A folder library: every .cpp of the folder (and its subfolders) in one
+# static library named zgeo_<name>, with the repository's src/ and api/
+# folders on the include path.
+function(zgeo_folder_library name)
+  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(zgeo_${name} STATIC ${sources})
+  target_include_directories(zgeo_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/api)
+  target_link_libraries(zgeo_${name} PUBLIC ${ARG_DEPENDS})
+  set_property(GLOBAL APPEND PROPERTY ZGEO_ENGINE_LIBRARIES zgeo_${name})
+endfunction()
+
+# One GoogleTest executable per test folder, each test registered with CTest.
+function(zgeo_test_folder name)
+  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(test_${name} ${sources})
+  target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(test_${name} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(test_${name} PRIVATE
+    ZGEO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    ZGEO_SHARED_DATA_DIR="${PROJECT_SOURCE_DIR}/../shared/data")
+  gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${name})
+endfunction()

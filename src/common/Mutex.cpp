@@ -1,0 +1,23 @@
+#include "common/Mutex.h"
+
+#include <thread>
+
+namespace zcore {
+
+void Mutex::lock() {
+  if (m_section.try_lock()) return;
+  for (int retry = 0; retry < 5; ++retry) {
+    std::this_thread::yield();
+    if (m_section.try_lock()) return;
+  }
+  m_section.lock();
+}
+
+void Mutex::unlock() { m_section.unlock(); }
+
+Mutex& globalMutex() {
+  static Mutex* mutex = new Mutex;  // lives until the process exits
+  return *mutex;
+}
+
+}  // namespace zcore
