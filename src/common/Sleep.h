@@ -1,0 +1,9 @@
+#pragma once
+// Suspends the calling thread.
+#include <cstdint>
+
+namespace zcore {
+
+void sleep_ms(uint32_t ms);
+
+}  // namespace zcore
