@@ -11,8 +11,9 @@
 
 namespace zcore {
 
-struct GFileBlockCache::Block {
-  uint32_t index = 0;
+struct GFileBlockCache::Block : SimpleHashTable::Entry {
+  explicit Block(uint32_t i) : Entry(i, 0), index(i) {}
+  uint32_t index;
   uint8_t* data = nullptr;  // one block size
   uint32_t byte_count = 0;  // valid bytes; fewer only in the file's last block
   Block* next = nullptr;    // towards the newest
@@ -35,6 +36,8 @@ GFileBlockCache* g_first_cache = nullptr;
 
 GFileBlockCache::GFileBlockCache(GFile* file, uint32_t block_size_log2, uint32_t block_limit)
     : m_file(file), m_block_size_log2(block_size_log2), m_block_limit(block_limit) {
+  m_table.init(block_limit);
+  m_table.set_owns_entries(false);
   MutexLock lock(&globalMutex());
   m_next_cache = g_first_cache;
   if (g_first_cache) g_first_cache->m_previous_cache = this;
@@ -126,9 +129,7 @@ void GFileBlockCache::drop_changed(uint64_t start, uint64_t end) {
 }
 
 GFileBlockCache::Block* GFileBlockCache::find(uint32_t index) const {
-  for (Block* b = m_newest; b; b = b->previous)
-    if (b->index == index) return b;
-  return nullptr;
+  return static_cast<Block*>(m_table.find({index, 0}));
 }
 
 Status GFileBlockCache::load(uint32_t index, Block** block, bool* at_end) {
@@ -139,19 +140,19 @@ Status GFileBlockCache::load(uint32_t index, Block** block, bool* at_end) {
     if (!m_oldest) break;  // only this file's blocks are evicted
     drop(m_oldest);
   }
-  Block* b = new (std::nothrow) Block;
+  Block* b = new (std::nothrow) Block(index);
   if (!b) return kReadFailed;
   if (mem_alloc(block_size, &b->data) != kOk) {
     delete b;
     return kReadFailed;
   }
-  b->index = index;
   const uint64_t first = uint64_t{index} << m_block_size_log2;
   uint32_t bytes_read = 0;
   Status s = m_file->seek(static_cast<uint32_t>(first), static_cast<uint32_t>(first >> 32));
   if (s == kOk) s = m_file->read(b->data, block_size, &bytes_read);
   if ((s == kOk || s == kEndOfFile) && bytes_read > 0) {
     b->byte_count = bytes_read;
+    m_table.insert(b);
     link_newest(b);
     ++m_block_count;
     g_total_bytes += bytes_read;
@@ -188,6 +189,7 @@ void GFileBlockCache::unlink(Block* block) {
 
 void GFileBlockCache::drop(Block* block) {
   unlink(block);
+  m_table.remove(block->key());
   --m_block_count;
   g_total_bytes -= block->byte_count;
   mem_free(&block->data);

@@ -7,6 +7,7 @@
 // its one thread without it.
 #include <cstdint>
 
+#include "common/SimpleHashTable.h"
 #include "common/Status.h"
 
 namespace zcore {
@@ -60,6 +61,7 @@ class GFileBlockCache {
 
   Block* m_oldest = nullptr;  // head of the use order
   Block* m_newest = nullptr;  // tail
+  SimpleHashTable m_table;    // blocks by (index, 0); owns none of them
   uint32_t m_block_count = 0;
   GFile* m_file;
   uint32_t m_block_size_log2;

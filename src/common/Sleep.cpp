@@ -1,10 +1,9 @@
 #include "common/Sleep.h"
 
-#include <chrono>
-#include <thread>
+#include "common/Clock.h"
 
 namespace zcore {
 
-void sleep_ms(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void sleep_ms(uint32_t ms) { Clock::current().sleep_ms(ms); }
 
 }  // namespace zcore

@@ -1,5 +1,6 @@
 #pragma once
-// Suspends the calling thread.
+// Suspends the calling thread for ms milliseconds, through the current
+// clock (a ManualClock advances instead of blocking).
 #include <cstdint>
 
 namespace zcore {
