@@ -41,7 +41,8 @@ class GFile {
   virtual Status read(void* buffer, uint32_t count);
   // Seeks to offset and reads count bytes into a new mem_alloc block of
   // count + 4 bytes (its last four bytes zero, for the bit reader) held by
-  // entry's data; clears the entry's use count and borrowed flag.
+  // entry's data (kept there also when the read fails; the caller frees
+  // it); clears the entry's use count and borrowed flag.
   virtual Status read_at(GPackageEntry* entry, uint32_t offset, uint32_t count);
   // 0x40000019 when writing fails, 0x4000001A when fewer bytes were written.
   virtual Status write(const void* buffer, uint32_t count);

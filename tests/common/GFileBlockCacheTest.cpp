@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/GFile.h"
@@ -284,4 +285,28 @@ TEST_F(GFileBlockCacheTest, ChangesAreNeverReadStale) {
     EXPECT_EQ(all.size(), model.size());
     EXPECT_TRUE(all == model);
   }
+}
+
+TEST(GFileBlockCacheMT, FilesOnSeveralThreadsShareTheTotal) {
+  reset_process_state();
+  constexpr int kFiles = 4;
+  std::vector<std::thread> readers;
+  std::vector<int> mismatches(kFiles, 0);
+  for (int t = 0; t < kFiles; ++t)
+    readers.emplace_back([t, &mismatches] {
+      CachedFile f(pattern(40 * kBlock + 17, t));
+      std::vector<uint8_t> got;
+      uint32_t at = 12345u * t;
+      for (int i = 0; i < 3000; ++i) {
+        at = (at * 1103515245u + 12345u) % (40 * kBlock);
+        const Status s = f.read(at, 300, got);
+        const uint32_t n = std::min<uint32_t>(300, static_cast<uint32_t>(f.bytes.size()) - at);
+        if ((s != kOk && s != kEndOfFile) || !std::equal(got.begin(), got.begin() + n, f.bytes.begin() + at))
+          ++mismatches[t];
+      }
+      EXPECT_LE(f.cache().block_count(), GFileBlockCache::kBlockLimit);
+    });
+  for (auto& r : readers) r.join();
+  for (int m : mismatches) EXPECT_EQ(m, 0);
+  EXPECT_EQ(GFileBlockCache::total_bytes(), 0u);  // every file closed
 }

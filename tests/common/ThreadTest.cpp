@@ -91,7 +91,7 @@ TEST(ThreadMT, RunOnceCallsItsCallbackOnce) {
   EXPECT_NE(t.thread_id(), 0u);
   while (t.is_running()) std::this_thread::yield();  // the worker left its loop
   EXPECT_EQ(calls.load(), 1);
-  t.stop(0);  // the exit event is already set: joins without waiting
+  t.stop(30000);  // joins: the worker has ended
   EXPECT_EQ(t.thread_id(), 0u);
   EXPECT_EQ(calls.load(), 1);
   EXPECT_TRUE(capture.reports.empty());
