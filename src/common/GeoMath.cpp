@@ -35,15 +35,14 @@ int32_t cos512(int32_t a) { return sin512(static_cast<int32_t>(static_cast<uint3
 uint32_t isqrt_rounded(uint32_t v) {
   uint32_t rem = v;
   uint32_t root = 0;
-  uint32_t bit = 1u << 30;
-  while (bit > rem) bit >>= 2;
+  // The highest power of four not above v.
+  uint32_t bit = v == 0 ? 0 : 1u << ((std::bit_width(v) - 1) & ~1);
   while (bit != 0) {
-    if (rem >= root + bit) {
-      rem -= root + bit;
-      root = (root >> 1) + bit;
-    } else {
-      root >>= 1;
-    }
+    // Branch-free step: take the trial bit when the remainder allows it.
+    const uint32_t trial = root + bit;
+    const uint32_t take = 0u - static_cast<uint32_t>(rem >= trial);
+    rem -= trial & take;
+    root = (root >> 1) + (bit & take);
     bit >>= 2;
   }
   return rem > root ? root + 1 : root;
@@ -64,12 +63,11 @@ uint32_t hypot_approx(int32_t dx, int32_t dy) {
 uint32_t hypot_scaled(int32_t dx, int32_t dy) {
   uint32_t ax = abs_u32(dx);
   uint32_t ay = abs_u32(dy);
-  uint32_t k = 0;
-  while (ax >= 32768 || ay >= 32768) {
-    ax >>= 1;
-    ay >>= 1;
-    ++k;
-  }
+  // Halvings that bring both below 32768.
+  const int wide = std::bit_width(ax | ay) - 15;
+  const uint32_t k = wide > 0 ? static_cast<uint32_t>(wide) : 0;
+  ax >>= k;
+  ay >>= k;
   const uint32_t r = isqrt_rounded(ax * ax + ay * ay);
   return k == 0 ? r : (r << k) + (1u << (k - 1));
 }

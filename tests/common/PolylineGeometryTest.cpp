@@ -149,7 +149,9 @@ TEST(PointInPolygon, LongEdgesAreExact) {
 
 TEST(ClipSegmentToBox, Cases) {
   const PackedGeoCoordinate min{0, 0}, max{1000, 1000};
-  auto pt = [](int32_t x, int32_t y) { return PackedGeoCoordinate{static_cast<uint32_t>(x), static_cast<uint32_t>(y)}; };
+  auto pt = [](int32_t x, int32_t y) {
+    return PackedGeoCoordinate{static_cast<uint32_t>(x), static_cast<uint32_t>(y)};
+  };
   struct {
     PackedGeoCoordinate a, b;
     bool visible;
