@@ -24,12 +24,19 @@ TEST(Qnr, MakeGivesLevelMarkerRowAndColumn) {
 }
 
 TEST(Qnr, SplitRoundTripsAtEveryLevel) {
+  uint32_t x = 0, y = 0;
+  EXPECT_EQ(qnr_split(qnr_make(5, 9, 4), x, y), 4u);
+  EXPECT_EQ(x, 5u);
+  EXPECT_EQ(y, 9u);
+  EXPECT_EQ(qnr_split(1, x, y), 0u);
+  EXPECT_EQ(x, 0u);
+  EXPECT_EQ(y, 0u);
   for (uint32_t level = 0; level <= 15; ++level) {
     const uint32_t top = (1u << level) - 1u;
     const uint32_t samples[][2] = {{0, 0}, {top, top}, {top, 0}, {0, top}, {5 & top, 9 & top}, {top / 3, top / 2}};
     for (const auto& s : samples) {
       const uint32_t qnr = qnr_make(s[0], s[1], level);
-      uint32_t x = 0xDEAD, y = 0xBEEF;
+      x = 0xDEAD, y = 0xBEEF;
       EXPECT_EQ(qnr_split(qnr, x, y), level);
       EXPECT_EQ(qnr_level(qnr), level);
       EXPECT_EQ(x, s[0]) << "L" << level;
