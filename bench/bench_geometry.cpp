@@ -34,54 +34,47 @@ const std::vector<Pair>& pairs() {
   return v;
 }
 
-void BM_distance_m(benchmark::State& state) {
+// Runs measure(pair) over every pair, counting pairs as items.
+template <class Measure>
+void over_pairs(benchmark::State& state, Measure measure) {
   const auto& v = pairs();
   uint64_t sum = 0;
   for (auto _ : state)
-    for (const auto& p : v) sum += distance_m(p.a, p.b);
+    for (const auto& p : v) sum += measure(p);
   benchmark::DoNotOptimize(sum);
   state.SetItemsProcessed(state.iterations() * v.size());
+}
+
+double dx_of(const Pair& p) { return static_cast<double>(coordinate_delta(p.b.x, p.a.x)); }
+double dy_of(const Pair& p) { return static_cast<double>(coordinate_delta(p.b.y, p.a.y)); }
+
+void BM_distance_m(benchmark::State& state) {
+  over_pairs(state, [](const Pair& p) { return distance_m(p.a, p.b); });
 }
 BENCHMARK(BM_distance_m);
 
 // Reference: the same model with cos() at the mean latitude and a double hypot.
 void BM_distance_reference_cos_hypot(benchmark::State& state) {
-  const auto& v = pairs();
   constexpr double kTurn = 4294967296.0;
-  uint64_t sum = 0;
-  for (auto _ : state)
-    for (const auto& p : v) {
-      const double mean_y = (static_cast<double>(p.a.y) + p.b.y) / 2;
-      const double latitude = (mean_y / kTurn * 2 - 0.5) * M_PI;
-      const double ex = std::fabs(static_cast<double>(coordinate_delta(p.b.x, p.a.x))) * 40075017.0 / kTurn *
-                        std::cos(latitude);
-      const double ey = std::fabs(static_cast<double>(coordinate_delta(p.b.y, p.a.y))) * 40007863.0 / kTurn;
-      sum += static_cast<uint64_t>(std::hypot(ex, ey));
-    }
-  benchmark::DoNotOptimize(sum);
-  state.SetItemsProcessed(state.iterations() * v.size());
+  over_pairs(state, [](const Pair& p) {
+    const double mean_y = (static_cast<double>(p.a.y) + p.b.y) / 2;
+    const double latitude = (mean_y / kTurn * 2 - 0.5) * M_PI;
+    const double ex = std::fabs(dx_of(p)) * 40075017.0 / kTurn * std::cos(latitude);
+    const double ey = std::fabs(dy_of(p)) * 40007863.0 / kTurn;
+    return static_cast<uint64_t>(std::hypot(ex, ey));
+  });
 }
 BENCHMARK(BM_distance_reference_cos_hypot);
 
 void BM_hypot_scaled(benchmark::State& state) {
-  const auto& v = pairs();
-  uint64_t sum = 0;
-  for (auto _ : state)
-    for (const auto& p : v) sum += hypot_scaled(coordinate_delta(p.b.x, p.a.x), coordinate_delta(p.b.y, p.a.y));
-  benchmark::DoNotOptimize(sum);
-  state.SetItemsProcessed(state.iterations() * v.size());
+  over_pairs(state, [](const Pair& p) {
+    return hypot_scaled(coordinate_delta(p.b.x, p.a.x), coordinate_delta(p.b.y, p.a.y));
+  });
 }
 BENCHMARK(BM_hypot_scaled);
 
 void BM_hypot_reference_std(benchmark::State& state) {
-  const auto& v = pairs();
-  uint64_t sum = 0;
-  for (auto _ : state)
-    for (const auto& p : v)
-      sum += static_cast<uint64_t>(std::hypot(static_cast<double>(coordinate_delta(p.b.x, p.a.x)),
-                                              static_cast<double>(coordinate_delta(p.b.y, p.a.y))));
-  benchmark::DoNotOptimize(sum);
-  state.SetItemsProcessed(state.iterations() * v.size());
+  over_pairs(state, [](const Pair& p) { return static_cast<uint64_t>(std::hypot(dx_of(p), dy_of(p))); });
 }
 BENCHMARK(BM_hypot_reference_std);
 
