@@ -56,8 +56,9 @@ void set_empty_value(RCPtr<Value>& slot) {
 }  // namespace
 
 GString::StringValue::StringValue(const char16_t* text, uint32_t n) {
+  if (!text) n = 0;
   if (!allocate_units(*this, static_cast<uint64_t>(n) + 1)) return;
-  std::memcpy(data, text, static_cast<size_t>(n) * sizeof(char16_t));
+  if (n) std::memcpy(data, text, static_cast<size_t>(n) * sizeof(char16_t));
   data[n] = 0;
 }
 
