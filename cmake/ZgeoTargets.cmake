@@ -24,6 +24,6 @@ function(zgeo_test_folder name)
   target_link_libraries(test_${name} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(test_${name} PRIVATE
     ZGEO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    ZGEO_SHARED_DATA_DIR="${PROJECT_SOURCE_DIR}/../shared/data")
+    ZGEO_SHARED_DATA_DIR="${ZGEO_SHARED_DATA_DIR}")
   gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${name})
 endfunction()
