@@ -39,6 +39,18 @@ Value* make_private(RCPtr<Value>& slot) {
   return slot.get();
 }
 
+// A private body that has a buffer (an empty text when it had none); null
+// when either cannot be allocated.
+Value* private_with_buffer(RCPtr<Value>& slot) {
+  Value* body = make_private(slot);
+  if (!body) return nullptr;
+  if (!body->data) {
+    if (!allocate_units(*body, 1)) return nullptr;
+    body->data[0] = 0;
+  }
+  return body;
+}
+
 // An own empty value of capacity 1. The old text need not be copied, so a
 // missing or shared value is replaced by a fresh body.
 void set_empty_value(RCPtr<Value>& slot) {
@@ -163,12 +175,8 @@ int32_t GString::vformat(const char16_t* fmt, const FormatArg* args, uint32_t co
 }
 
 char16_t* GString::get_buffer() {
-  StringValue* body = make_private(m_value);
+  StringValue* body = private_with_buffer(m_value);
   if (!body) return nullptr;
-  if (!body->data) {
-    if (!allocate_units(*body, 1)) return nullptr;
-    body->data[0] = 0;
-  }
   body->mark_unshareable();
   return body->data;
 }
@@ -183,12 +191,8 @@ void GString::attach(char16_t* buffer) {
 }
 
 char16_t* GString::take_buffer() {
-  StringValue* body = make_private(m_value);
+  StringValue* body = private_with_buffer(m_value);
   if (!body) return nullptr;
-  if (!body->data) {
-    if (!allocate_units(*body, 1)) return nullptr;
-    body->data[0] = 0;
-  }
   char16_t* text = body->data;
   body->data = nullptr;
   body->capacity = 0;

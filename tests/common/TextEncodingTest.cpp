@@ -186,27 +186,38 @@ TEST(ToWide, NothingToDoAndUnknownEncoding) {
   EXPECT_EQ(fromWide(u"abc", narrow, 3, &bytes), kInvalidArgument);
 }
 
+enum Direction { kBothWays, kToWideOnly };
+
 struct WideCase {
   std::string narrow;
   TextEncoding encoding;
   std::u16string wide;
+  Direction direction = kBothWays;
 };
 
-TEST(ToWide, ConvertsAndMeasures) {
+TEST(Encodings, ConvertAndMeasureBothWays) {
   const WideCase cases[] = {
       {"abc", kEncodingLatin1, u"abc"},
       {"\xE9t\xE9", kEncodingLatin1, u"\u00E9t\u00E9"},
       {"\xFF", kEncodingLatin1, u"\u00FF"},
+      {"abc", kEncodingUtf8, u"abc"},
       {"h\xC3\xA9", kEncodingUtf8, u"h\u00E9"},
       {"\xE2\x82\xAC 5", kEncodingUtf8, u"\u20AC 5"},
-      // Above U+FFFF: a surrogate pair, not the low 16 bits.
+      {"\xEF\xBF\xBF", kEncodingUtf8, u"\uFFFF"},
+      // Above U+FFFF: a surrogate pair (not the low 16 bits), and a pair
+      // becomes one 4-byte sequence.
       {"\xF0\x9F\x98\x80", kEncodingUtf8, u"\U0001F600"},
       {"a\xF4\x8F\xBF\xBF" "b", kEncodingUtf8, u"a\U0010FFFFb"},
       // Beyond what UTF-16 can hold: the replacement character.
-      {"\xF7\xBF\xBF\xBF", kEncodingUtf8, u"\uFFFD"},
-      {"\xF8\x88\x80\x80\x80|\xFD\xBF\xBF\xBF\xBF\xBF", kEncodingUtf8, u"\uFFFD|\uFFFD"},
-      // UTF-8 forms of surrogates pass through as units.
+      {"\xF7\xBF\xBF\xBF", kEncodingUtf8, u"\uFFFD", kToWideOnly},
+      {"\xF8\x88\x80\x80\x80|\xFD\xBF\xBF\xBF\xBF\xBF", kEncodingUtf8, u"\uFFFD|\uFFFD", kToWideOnly},
+      // Lone or reversed surrogates are encoded unit by unit, and their
+      // UTF-8 forms pass through as units.
       {"\xED\xA0\xBD", kEncodingUtf8, u"\xD83D"},
+      {"\xED\xA0\x80x", kEncodingUtf8, u"\xD800x"},
+      {"\xED\xB0\x80", kEncodingUtf8, u"\xDC00"},
+      {"\xED\xB0\x80\xED\xA0\x80", kEncodingUtf8, u"\xDC00\xD800"},
+      {"a\xED\xA0\x80", kEncodingUtf8, u"a\xD800"},
   };
   for (const WideCase& c : cases) {
     SCOPED_TRACE(c.narrow);
@@ -214,6 +225,10 @@ TEST(ToWide, ConvertsAndMeasures) {
     ASSERT_EQ(toWide(nullptr, c.narrow.c_str(), c.encoding, &bytes), kOk);
     EXPECT_EQ(bytes, 2 * (c.wide.size() + 1));
     EXPECT_EQ(to_wide(c.narrow, c.encoding), c.wide) << u8(to_wide(c.narrow, c.encoding));
+    if (c.direction == kToWideOnly) continue;
+    ASSERT_EQ(fromWide(c.wide.c_str(), nullptr, c.encoding, &bytes), kOk);
+    EXPECT_EQ(bytes, c.narrow.size() + 1);
+    EXPECT_EQ(from_wide(c.wide, c.encoding), c.narrow);
   }
 }
 
@@ -264,29 +279,6 @@ TEST(ToWide, MalformedUtf8NeverReadsPastItsBuffer) {
 TEST(FromWide, Latin1KeepsTheLowByte) {
   EXPECT_EQ(from_wide(u"\u0141", kEncodingLatin1), "\x41");
   EXPECT_EQ(from_wide(u"a\u00E9\u20AC", kEncodingLatin1), "a\xE9\xAC");
-}
-
-TEST(FromWide, Utf8) {
-  const WideCase cases[] = {
-      {"abc", kEncodingUtf8, u"abc"},
-      {"\xC3\xA9", kEncodingUtf8, u"\u00E9"},
-      {"\xEF\xBF\xBF", kEncodingUtf8, u"\uFFFF"},
-      // A surrogate pair becomes one 4-byte sequence.
-      {"\xF0\x9F\x98\x80", kEncodingUtf8, u"\U0001F600"},
-      {"\xF4\x8F\xBF\xBF", kEncodingUtf8, u"\U0010FFFF"},
-      // Lone or reversed surrogates are encoded unit by unit.
-      {"\xED\xA0\x80x", kEncodingUtf8, u"\xD800x"},
-      {"\xED\xB0\x80", kEncodingUtf8, u"\xDC00"},
-      {"\xED\xB0\x80\xED\xA0\x80", kEncodingUtf8, u"\xDC00\xD800"},
-      {"a\xED\xA0\x80", kEncodingUtf8, u"a\xD800"},
-  };
-  for (const WideCase& c : cases) {
-    SCOPED_TRACE(c.narrow);
-    uint32_t bytes = 0;
-    ASSERT_EQ(fromWide(c.wide.c_str(), nullptr, c.encoding, &bytes), kOk);
-    EXPECT_EQ(bytes, c.narrow.size() + 1);
-    EXPECT_EQ(from_wide(c.wide, c.encoding), c.narrow);
-  }
 }
 
 TEST(FromWide, Utf16IsCopiedUnchanged) {
