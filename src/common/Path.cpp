@@ -19,4 +19,12 @@ uint32_t make_directory(const char16_t* path) {
   return mkdir(os_path.c_str(), 0777) == 0 ? 0 : 1;
 }
 
+void join_path(GString& out, const GVector<GString>& parts) {
+  for (uint32_t i = 0; i < parts.size(); ++i) {
+    if (parts[i].length() == 0) continue;
+    out.append(parts[i]);
+    if (i + 1 < parts.size()) out.append(u'/');
+  }
+}
+
 }  // namespace zcore

@@ -4,8 +4,12 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <vector>
 
+#include "common/GString.h"
+#include "common/GVector.h"
 #include "support/TempDir.h"
+#include "support/WideText.h"
 
 using namespace zcore;
 using zgeo_test::TempDir;
@@ -62,4 +66,41 @@ TEST(MakeDirectory, LongestPath) {
   EXPECT_TRUE(is_directory(longest));
   EXPECT_EQ(make_directory(TempDir::widen(too_long).c_str()), 1u);
   EXPECT_FALSE(is_directory(too_long));
+}
+
+TEST(JoinPath, Parts) {
+  struct Case {
+    const char* name;
+    std::vector<const char16_t*> parts;
+    const char16_t* start;
+    const char16_t* expect;
+  };
+  const Case cases[] = {
+      {"three parts", {u"root", u"b", u"1a2b.cdt"}, u"", u"root/b/1a2b.cdt"},
+      {"empty middle part", {u"first", u"", u"third"}, u"", u"first/third"},
+      {"empty last part", {u"first", u"second", u""}, u"", u"first/second/"},
+      {"empty first part", {u"", u"second"}, u"", u"second"},
+      {"one part", {u"only"}, u"", u"only"},
+      {"appends to what is there", {u"a", u"b"}, u"x:", u"x:a/b"},
+      {"no parts", {}, u"kept", u"kept"},
+      {"only empty parts", {u"", u""}, u"kept", u"kept"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GVector<GString> parts;
+    for (const char16_t* p : c.parts) ASSERT_EQ(parts.push_back(GString(p)), 0u);
+    GString out(c.start);
+    join_path(out, parts);
+    EXPECT_TRUE(out.equals(c.expect)) << zgeo_test::u8(out.c_str());
+  }
+}
+
+TEST(JoinPath, LongPathsAreKeptWhole) {
+  GVector<GString> parts;
+  const std::u16string long_part(800, u'p');
+  ASSERT_EQ(parts.push_back(GString(long_part.c_str())), 0u);
+  ASSERT_EQ(parts.push_back(GString(long_part.c_str())), 0u);
+  GString out;
+  join_path(out, parts);
+  EXPECT_EQ(out.length(), 1601u);
 }
