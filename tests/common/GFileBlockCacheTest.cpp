@@ -11,21 +11,16 @@
 
 #include "common/GFile.h"
 #include "common/ProcessState.h"
+#include "support/BytePattern.h"
 #include "support/TempDir.h"
 
 using namespace zcore;
+using zgeo_test::byte_pattern;
 using zgeo_test::TempDir;
 
 namespace {
 
 constexpr uint32_t kBlock = 8192;
-
-std::vector<uint8_t> pattern(size_t n, unsigned seed = 0) {
-  std::vector<uint8_t> bytes(n);
-  for (size_t i = 0; i < n; ++i)
-    bytes[i] = static_cast<uint8_t>((i ^ (i >> 8) ^ (i >> 16)) * 31 + 7 + seed);
-  return bytes;
-}
 
 uint32_t position_of(GFile& f) {
   uint32_t p = 0;
@@ -89,7 +84,7 @@ TEST_F(GFileBlockCacheTest, Reads) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    CachedFile f(pattern(c.file_size));
+    CachedFile f(byte_pattern(c.file_size));
     std::vector<uint8_t> got;
     EXPECT_EQ(f.read(c.offset, c.count, got), c.expect);
     EXPECT_TRUE(std::equal(got.begin(), got.begin() + c.delivered, f.bytes.begin() + c.offset));
@@ -104,7 +99,7 @@ TEST_F(GFileBlockCacheTest, Reads) {
 }
 
 TEST_F(GFileBlockCacheTest, SequentialReadsMatchTheFile) {
-  CachedFile f(pattern(5 * kBlock + 333));
+  CachedFile f(byte_pattern(5 * kBlock + 333));
   std::vector<uint8_t> all;
   uint8_t chunk[97];
   Status s;
@@ -116,7 +111,7 @@ TEST_F(GFileBlockCacheTest, SequentialReadsMatchTheFile) {
 }
 
 TEST_F(GFileBlockCacheTest, TheTwentyFirstBlockEvictsTheOldest) {
-  CachedFile f(pattern(23 * kBlock));
+  CachedFile f(byte_pattern(23 * kBlock));
   std::vector<uint8_t> got;
   for (uint32_t i = 0; i < 20; ++i) ASSERT_EQ(f.read(i * kBlock, 1, got), kOk);
   EXPECT_EQ(f.cache().block_count(), 20u);
@@ -143,8 +138,8 @@ TEST_F(GFileBlockCacheTest, OneMegabyteForAllFiles) {
   // 64 KiB blocks reach the process limit with two files.
   constexpr uint32_t kLog2 = 16;
   constexpr uint32_t kBig = 1u << kLog2;
-  CachedFile a(pattern(30 * kBig, 1));
-  CachedFile b(pattern(30 * kBig, 2));
+  CachedFile a(byte_pattern(30 * kBig, 1));
+  CachedFile b(byte_pattern(30 * kBig, 2));
   GFileBlockCache cache_a(&a.file, kLog2, 20);
   GFileBlockCache cache_b(&b.file, kLog2, 20);
   uint8_t byte = 0;
@@ -176,8 +171,8 @@ TEST_F(GFileBlockCacheTest, OneMegabyteForAllFiles) {
 }
 
 TEST_F(GFileBlockCacheTest, CloseAndResetReleaseTheBytes) {
-  CachedFile f(pattern(4 * kBlock + 10));
-  CachedFile g(pattern(kBlock));
+  CachedFile f(byte_pattern(4 * kBlock + 10));
+  CachedFile g(byte_pattern(kBlock));
   std::vector<uint8_t> got;
   ASSERT_EQ(f.read(0, 3 * kBlock, got), kOk);  // at most one block a read: three reads
   ASSERT_EQ(f.read(0, 10, got), kOk);
@@ -203,7 +198,7 @@ TEST_F(GFileBlockCacheTest, ChangesAreNeverReadStale) {
     // Changes the file and the model of its bytes alike.
     std::function<void(GFile&, std::vector<uint8_t>&)> change;
   };
-  const std::vector<uint8_t> fresh = pattern(kBlock + 50, 99);
+  const std::vector<uint8_t> fresh = byte_pattern(kBlock + 50, 99);
   const Case cases[] = {
       {"overwrite inside a block",
        [&](GFile& f, std::vector<uint8_t>& m) {
@@ -267,7 +262,7 @@ TEST_F(GFileBlockCacheTest, ChangesAreNeverReadStale) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    CachedFile f(pattern(size), GFile::kOpenReadWrite);
+    CachedFile f(byte_pattern(size), GFile::kOpenReadWrite);
     std::vector<uint8_t> model = f.bytes;
     std::vector<uint8_t> got;
     // Fill the cache with every block, the short last one too.
@@ -294,7 +289,7 @@ TEST(GFileBlockCacheMT, FilesOnSeveralThreadsShareTheTotal) {
   std::vector<int> mismatches(kFiles, 0);
   for (int t = 0; t < kFiles; ++t)
     readers.emplace_back([t, &mismatches] {
-      CachedFile f(pattern(40 * kBlock + 17, t));
+      CachedFile f(byte_pattern(40 * kBlock + 17, t));
       std::vector<uint8_t> got;
       uint32_t at = 12345u * t;
       for (int i = 0; i < 3000; ++i) {

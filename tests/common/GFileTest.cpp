@@ -10,19 +10,15 @@
 #include "common/GPackageEntry.h"
 #include "common/Mem.h"
 #include "support/AssertionCapture.h"
+#include "support/BytePattern.h"
 #include "support/TempDir.h"
 
 using namespace zcore;
 using zgeo_test::AssertionCapture;
+using zgeo_test::byte_pattern;
 using zgeo_test::TempDir;
 
 namespace {
-
-std::vector<uint8_t> pattern(size_t n) {
-  std::vector<uint8_t> bytes(n);
-  for (size_t i = 0; i < n; ++i) bytes[i] = static_cast<uint8_t>((i ^ (i >> 8) ^ (i >> 16)) * 31 + 7);
-  return bytes;
-}
 
 uint32_t size_of(GFile& f) {
   uint32_t n = 0;
@@ -63,9 +59,9 @@ TEST(GFile, OpenModes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    dir.write("ten", pattern(10));
+    dir.write("ten", byte_pattern(10));
     ASSERT_EQ(mkdir(dir.path("sub").c_str(), 0777), 0);
-    dir.write("sub/inner", pattern(3));
+    dir.write("sub/inner", byte_pattern(3));
     GFile f;
     EXPECT_EQ(f.open(dir.u16(c.path).c_str(), c.mode), c.expect);
     EXPECT_EQ(f.is_open(), c.expect == kOk);
@@ -84,8 +80,8 @@ TEST(GFile, OpenModes) {
 
 TEST(GFile, ReopenClosesTheOpenFileFirst) {
   TempDir dir;
-  dir.write("a", pattern(4));
-  dir.write("b", pattern(7));
+  dir.write("a", byte_pattern(4));
+  dir.write("b", byte_pattern(7));
   GFile f;
   ASSERT_EQ(f.open(dir.u16("a").c_str(), GFile::kOpenReadOnly), kOk);
   ASSERT_EQ(f.open(dir.u16("b").c_str(), GFile::kOpenReadOnly), kOk);
@@ -125,7 +121,7 @@ TEST(GFile, ReadWriteSeekTell) {
   TempDir dir;
   GFile f;
   ASSERT_EQ(f.open(dir.u16("f").c_str(), GFile::kOpenReadWrite), kOk);
-  const std::vector<uint8_t> bytes = pattern(10);
+  const std::vector<uint8_t> bytes = byte_pattern(10);
   EXPECT_EQ(f.write(bytes.data(), 10), kOk);
   EXPECT_EQ(position_of(f), 10u);
   EXPECT_EQ(size_of(f), 10u);
@@ -159,7 +155,7 @@ TEST(GFile, ReadWriteSeekTell) {
 
 TEST(GFile, ReadOnlyFileRefusesChanges) {
   TempDir dir;
-  dir.write("f", pattern(8));
+  dir.write("f", byte_pattern(8));
   GFile f;
   ASSERT_EQ(f.open(dir.u16("f").c_str(), GFile::kOpenReadOnly), kOk);
   const uint8_t byte = 1;
@@ -167,7 +163,7 @@ TEST(GFile, ReadOnlyFileRefusesChanges) {
   EXPECT_EQ(f.truncate(), kTruncateFailed);
   EXPECT_EQ(f.write_le(7, 2), kWriteFailed);
   EXPECT_EQ(f.close(), 1u);
-  EXPECT_EQ(dir.read("f"), pattern(8));
+  EXPECT_EQ(dir.read("f"), byte_pattern(8));
 }
 
 TEST(GFile, LittleEndianHelpers) {
@@ -206,7 +202,7 @@ TEST(GFile, SetSize) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    dir.write("f", pattern(c.initial));
+    dir.write("f", byte_pattern(c.initial));
     GFile f;
     ASSERT_EQ(f.open(dir.u16("f").c_str(), GFile::kOpenReadWrite), kOk);
     ASSERT_EQ(f.seek(c.position, 0), kOk);
@@ -214,7 +210,7 @@ TEST(GFile, SetSize) {
     EXPECT_EQ(position_of(f), c.position);
     EXPECT_EQ(size_of(f), c.n);
     f.close();
-    std::vector<uint8_t> expect = pattern(c.initial);
+    std::vector<uint8_t> expect = byte_pattern(c.initial);
     expect.resize(c.n, 0);  // grows with zero bytes
     EXPECT_EQ(dir.read("f"), expect);
   }
@@ -222,7 +218,7 @@ TEST(GFile, SetSize) {
 
 TEST(GFile, ReadAtKeepsAZeroTail) {
   TempDir dir;
-  const std::vector<uint8_t> bytes = pattern(40);
+  const std::vector<uint8_t> bytes = byte_pattern(40);
   dir.write("f", bytes);
   GFile f;
   ASSERT_EQ(f.open(dir.u16("f").c_str(), GFile::kOpenReadOnly), kOk);
@@ -262,7 +258,7 @@ TEST(GFile, ReadAtKeepsAZeroTail) {
 
 TEST(GFile, Exists) {
   TempDir dir;
-  dir.write("file", pattern(3));
+  dir.write("file", byte_pattern(3));
   ASSERT_EQ(mkdir(dir.path("sub").c_str(), 0777), 0);
   struct Case {
     std::string path;
@@ -284,7 +280,7 @@ TEST(GFile, Exists) {
 
 TEST(GFile, Remove) {
   TempDir dir;
-  dir.write("file", pattern(3));
+  dir.write("file", byte_pattern(3));
   EXPECT_EQ(GFile::remove(dir.u16("file").c_str()), kOk);
   EXPECT_EQ(GFile::exists(dir.u16("file").c_str()), kFileMissing);
   EXPECT_EQ(GFile::remove(dir.u16("file").c_str()), kRemoveFailed);
