@@ -54,11 +54,11 @@ class GBitReader {
   uint32_t read_bits(uint32_t n) {
     if (n > 32) n = 32;
     if (m_pos < m_fast_limit) [[likely]] {
-      const uint32_t v = static_cast<uint32_t>(window(m_pos) & low_mask(n));
+      const uint32_t v = static_cast<uint32_t>(window(m_start, m_pos) & low_mask(n));
       m_pos += n;
       return v;
     }
-    return read_bits_near_end(n);
+    return take(bits_near_end(m_start, m_limit, m_pos, n));
   }
 
   // read_bits(n) sign-extended from bit n - 1 (two's complement); n = 0 and
@@ -74,7 +74,7 @@ class GBitReader {
   // or more zeros (not a value of 32 bits) answers 0. The smallest value is 1.
   uint32_t read_gamma() {
     if (m_pos < m_fast_limit) [[likely]] {
-      const uint64_t w = window(m_pos);
+      const uint64_t w = window(m_start, m_pos);
       if (w != 0) {  // the terminating bit lies inside the window
         const uint32_t z = static_cast<uint32_t>(std::countr_zero(w));
         if (z <= kOneWindowGamma) {
@@ -86,7 +86,7 @@ class GBitReader {
         return (1u << z) + read_bits(z);
       }
     }
-    return read_gamma_slow();
+    return take(gamma_slow(m_start, m_limit, m_fast_limit, m_pos));
   }
 
   // Rice code with parameter k (0 to 32; larger reads as 32): q one bits, a
@@ -94,7 +94,7 @@ class GBitReader {
   uint32_t read_rice(uint32_t k) {
     if (k > 32) k = 32;
     if (m_pos < m_fast_limit) [[likely]] {
-      const uint64_t w = window(m_pos);
+      const uint64_t w = window(m_start, m_pos);
       const uint32_t q = static_cast<uint32_t>(std::countr_one(w));
       if (q + k < kMinWindowBits) {  // run, its end and the k bits all in the window
         m_pos += q + 1 + k;
@@ -105,7 +105,7 @@ class GBitReader {
         return static_cast<uint32_t>((static_cast<uint64_t>(q) << k) + read_bits(k));
       }
     }
-    return read_rice_slow(k);
+    return take(rice_slow(m_start, m_limit, m_fast_limit, m_pos, k));
   }
 
   // Moves on by n bits, as n reads of one bit would.
@@ -147,14 +147,30 @@ class GBitReader {
 
   // The stream bits from bit position pos on, in bit 0 upwards (at least
   // kMinWindowBits of them); only for pos < m_fast_limit.
-  uint64_t window(uint64_t pos) const { return load_le64(m_start + (pos >> 3)) >> (pos & 7); }
+  static uint64_t window(const uint8_t* start, uint64_t pos) { return load_le64(start + (pos >> 3)) >> (pos & 7); }
 
-  // The same from bytes copied one by one, zero past the end; any pos.
-  uint64_t tail_window(uint64_t pos) const;
-  uint32_t read_bits_near_end(uint32_t n);
-  uint32_t read_gamma_slow();
-  uint32_t read_rice_slow(uint32_t k);
-  uint64_t consume_run(bool ones);
+  // Outcome of a slow-path read. The slow paths take the reader's fields
+  // by value and answer this (in two registers), so the object's address
+  // never escapes and its fields stay in registers in a decoder's loop.
+  struct Step {
+    uint64_t pos;
+    uint32_t value;
+    bool overrun;
+  };
+  uint32_t take(Step s) {
+    m_pos = s.pos;
+    m_overrun |= s.overrun;
+    return s.value;
+  }
+  // A run of equal bits and the opposite bit that ends it (in the .cpp).
+  struct Run;
+  static Run consume_run(const uint8_t* start, uint64_t limit, uint64_t fast_limit, uint64_t pos, bool ones);
+  static uint64_t tail_window(const uint8_t* start, uint64_t limit, uint64_t pos);
+  // A reader over the same bytes at bit position pos, no overrun yet.
+  static GBitReader resumed(const uint8_t* start, uint64_t limit, uint64_t fast_limit, uint64_t pos);
+  static Step bits_near_end(const uint8_t* start, uint64_t limit, uint64_t pos, uint32_t n);
+  static Step gamma_slow(const uint8_t* start, uint64_t limit, uint64_t fast_limit, uint64_t pos);
+  static Step rice_slow(const uint8_t* start, uint64_t limit, uint64_t fast_limit, uint64_t pos, uint32_t k);
 
   const uint8_t* m_start = nullptr;
   uint64_t m_pos = 0;         // bits consumed

@@ -18,7 +18,10 @@ struct SeedBuilder {
   Bytes input(uint8_t alignment, size_t keep_bytes = SIZE_MAX) const {
     Bytes stream = writer.bytes();
     if (keep_bytes < stream.size()) stream.resize(keep_bytes);
-    Bytes in = {alignment, static_cast<uint8_t>(ops.size())};
+    Bytes in;
+    in.reserve(2 + ops.size() + stream.size());
+    in.push_back(alignment);
+    in.push_back(static_cast<uint8_t>(ops.size()));
     in.insert(in.end(), ops.begin(), ops.end());
     in.insert(in.end(), stream.begin(), stream.end());
     return in;
