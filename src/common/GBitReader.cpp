@@ -47,7 +47,7 @@ GBitReader GBitReader::resumed(const uint8_t* start, uint64_t limit, uint64_t fa
 }
 
 GBitReader::Step GBitReader::bits_near_end(const uint8_t* start, uint64_t limit, uint64_t pos, uint32_t n) {
-  const uint32_t v = static_cast<uint32_t>(tail_window(start, limit, pos) & low_mask(n));
+  const uint32_t v = low_bits(tail_window(start, limit, pos), n);
   if (n <= limit - pos) return {pos + n, v, false};
   return {limit, v, true};
 }

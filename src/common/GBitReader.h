@@ -16,12 +16,24 @@
 // Hot operations are inline: away from the last 8 bytes every read is one
 // unaligned 64-bit load, a shift and a mask, with a single compare against a
 // precomputed limit; the last bytes and long unary runs go to the .cpp.
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 namespace zcore {
+
+namespace bit_reader_detail {
+// The low n bits set, n from 0 to 32: one load where a variable shift and a
+// subtraction would be.
+inline constexpr std::array<uint32_t, 33> kLowMask32 = [] {
+  std::array<uint32_t, 33> m{};
+  for (uint32_t n = 0; n < 32; ++n) m[n] = (1u << n) - 1;
+  m[32] = 0xFFFFFFFFu;
+  return m;
+}();
+}  // namespace bit_reader_detail
 
 class GBitReader {
  public:
@@ -54,7 +66,7 @@ class GBitReader {
   uint32_t read_bits(uint32_t n) {
     if (n > 32) n = 32;
     if (m_pos < m_fast_limit) [[likely]] {
-      const uint32_t v = static_cast<uint32_t>(window(m_start, m_pos) & low_mask(n));
+      const uint32_t v = low_bits(window(m_start, m_pos), n);
       m_pos += n;
       return v;
     }
@@ -79,7 +91,7 @@ class GBitReader {
         const uint32_t z = static_cast<uint32_t>(std::countr_zero(w));
         if (z <= kOneWindowGamma) {
           m_pos += 2 * z + 1;
-          return (1u << z) + static_cast<uint32_t>((w >> (z + 1)) & low_mask(z));
+          return (1u << z) + low_bits(w >> (z + 1), z);
         }
         m_pos += z + 1;
         if (z >= 32) return 0;
@@ -98,7 +110,7 @@ class GBitReader {
       const uint32_t q = static_cast<uint32_t>(std::countr_one(w));
       if (q + k < kMinWindowBits) {  // run, its end and the k bits all in the window
         m_pos += q + 1 + k;
-        return static_cast<uint32_t>((static_cast<uint64_t>(q) << k) + ((w >> (q + 1)) & low_mask(k)));
+        return static_cast<uint32_t>((static_cast<uint64_t>(q) << k) + low_bits(w >> (q + 1), k));
       }
       if (q < kMinWindowBits) {
         m_pos += q + 1;
@@ -136,6 +148,10 @@ class GBitReader {
   // Gamma codes with z up to this size (2z + 1 bits) fit one window.
   static constexpr uint32_t kOneWindowGamma = (kMinWindowBits - 1) / 2;
 
+  // The low n bits of w, n from 0 to 32.
+  static uint32_t low_bits(uint64_t w, uint32_t n) {
+    return static_cast<uint32_t>(w) & bit_reader_detail::kLowMask32[n];
+  }
   static uint64_t low_mask(uint32_t n) { return (uint64_t{1} << n) - 1; }  // n < 64
 
   static uint64_t load_le64(const uint8_t* p) {
