@@ -1,28 +1,13 @@
 // Opens arbitrary bytes as a "GRES" resource container and reads its index,
 // every item, the language list and every multi-part item of its directory.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
+#include "ScratchFile.h"
 #include "common/ResourceFile.h"
 
 namespace {
-
-// One temporary file per fuzzing process, rewritten for every input.
-const std::string& scratch_path() {
-  static const std::string path = [] {
-    char pattern[] = "/tmp/zgeo-fuzz-resource-XXXXXX";
-    const int fd = mkstemp(pattern);
-    if (fd < 0) std::abort();
-    close(fd);
-    return std::string(pattern);
-  }();
-  return path;
-}
 
 uint32_t touch(const zcore::MemBlock& block) {
   uint32_t sum = 0;
@@ -34,11 +19,8 @@ uint32_t touch(const zcore::MemBlock& block) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 1 << 20) return 0;
-  const std::string& path = scratch_path();
-  std::FILE* out = std::fopen(path.c_str(), "wb");
-  if (!out) return 0;
-  std::fwrite(data, 1, size, out);
-  std::fclose(out);
+  if (!zgeo_fuzz::write_scratch_file(data, size)) return 0;
+  const std::string& path = zgeo_fuzz::scratch_path();
 
   zcore::ResourceFile resources;
   const std::u16string wide_path(path.begin(), path.end());

@@ -1,38 +1,17 @@
 // Loads arbitrary bytes as a settings text file and reads every kind of
 // value back.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "ScratchFile.h"
 #include "common/SettingsFile.h"
-
-namespace {
-
-// One temporary file per fuzzing process, rewritten for every input.
-const std::string& scratch_path() {
-  static const std::string path = [] {
-    char pattern[] = "/tmp/zgeo-fuzz-settings-XXXXXX";
-    const int fd = mkstemp(pattern);
-    if (fd < 0) std::abort();
-    close(fd);
-    return std::string(pattern);
-  }();
-  return path;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 1 << 16) return 0;
-  const std::string& path = scratch_path();
-  std::FILE* out = std::fopen(path.c_str(), "wb");
-  if (!out) return 0;
-  std::fwrite(data, 1, size, out);
-  std::fclose(out);
+  if (!zgeo_fuzz::write_scratch_file(data, size)) return 0;
+  const std::string& path = zgeo_fuzz::scratch_path();
 
   zcore::SettingsFile settings(nullptr, true);
   const uint32_t result = settings.load(path.c_str());
