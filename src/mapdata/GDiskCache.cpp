@@ -107,7 +107,7 @@ GDiskCache::GDiskCache() : m_root(u"./diskcache") {}
 GDiskCache::~GDiskCache() { close(); }
 
 void GDiskCache::init(const char16_t* root, uint64_t limit, GOpenFileTable* open_files) {
-  close();
+  delete_tables();
   m_older = new_table(kRecordBuckets);
   m_newer = new_table(kRecordBuckets);
   m_states = new_table(kStateBuckets);
@@ -119,6 +119,11 @@ void GDiskCache::init(const char16_t* root, uint64_t limit, GOpenFileTable* open
 }
 
 void GDiskCache::close() {
+  delete_tables();
+  m_memory.reset();
+}
+
+void GDiskCache::delete_tables() {
   // Deleting records may store memory files, which still use the download
   // states and the failed opens: those go last.
   SimpleHashTable* older = m_older;
@@ -128,7 +133,6 @@ void GDiskCache::close() {
   delete newer;
   delete_table(m_states);
   delete_table(m_failed_opens);
-  m_memory.reset();
 }
 
 uint32_t GDiskCache::create_directories() const {

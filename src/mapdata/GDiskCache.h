@@ -128,6 +128,8 @@ class GDiskCache {
   // Moves entries of the older generation that are still needed into the
   // newer one and deletes the others until the counter is low again.
   void trim_older_generation();
+  // Deletes the four tables, the records first.
+  void delete_tables();
   // Detaches the disk files of one generation's records; stops at the
   // first file that closes when stop_at_first. Whether a file closed.
   bool release_files_of(SimpleHashTable& generation, bool stop_at_first);
