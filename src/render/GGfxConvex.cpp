@@ -1,7 +1,8 @@
 // GGfx convex anti-aliased polygon: per pixel row, four quarter-pixel
 // sub-rows are sampled and each adds its covered width (0-256 per column)
 // to one 32-bit counter per column in the shared work area; a counter / 4 is
-// the coverage. The colour's own alpha is not applied.
+// the coverage. The colour's own alpha is not applied. A polygon without
+// height draws nothing.
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -23,7 +24,7 @@ void GGfx::fill_convex_aa(const GfxPoint* points, int32_t count, uint32_t colour
   }
   const int32_t top = min_y >> 8, bottom = std::min(max_y >> 8, m_clip.y1 - 1);
   if ((max_x >> 8) < m_clip.x0 || (min_x >> 8) >= m_clip.x1 || (max_y >> 8) < m_clip.y0 ||
-      top >= m_clip.y1 || top == (max_y >> 8)) {
+      top >= m_clip.y1 || min_y == max_y) {
     return;
   }
   // One counter per column of the stride; set_target sized the work area.
