@@ -3,19 +3,23 @@
 // transforms it, kept in per-layer bitmap caches keyed by two 32-bit words.
 #include <cstdint>
 
+#include "common/SimpleHashTable.h"
+
 namespace zcore {
 
-class BMCacheEntry {
+class BMCacheEntry : public SimpleHashTable::Entry {
  public:
   // Takes ownership of pixels (allocated with mem_alloc).
   BMCacheEntry(uint32_t key0, uint32_t key1, uint32_t width, uint32_t height, uint8_t* pixels,
                uint32_t format);
-  virtual ~BMCacheEntry();
+  ~BMCacheEntry() override;
   BMCacheEntry(const BMCacheEntry&) = delete;
   BMCacheEntry& operator=(const BMCacheEntry&) = delete;
 
-  uint32_t key0() const { return m_key0; }
-  uint32_t key1() const { return m_key1; }
+  // With a cache: an entry whose cached flag is 0 is taken out of the cache
+  // and deleted (an entry still cached stays). Without one: only clears the
+  // cached flag (the frame start marks every entry unused this way).
+  static void release(BMCacheEntry* entry, SimpleHashTable* cache);
 
   uint32_t width;
   uint32_t height;
@@ -24,10 +28,6 @@ class BMCacheEntry {
   uint8_t flag2;
   uint8_t flag3;
   uint32_t format;  // ImageFormat
-
- private:
-  uint32_t m_key0;
-  uint32_t m_key1;
 };
 
 }  // namespace zcore

@@ -7,7 +7,7 @@
 #include "render/PixelMix.h"
 #include "render/RasterSet.h"
 #include "render/RenderGlobals.h"
-#include "render/RenderMath.h"
+#include "common/GeoMath.h"
 #include "render/TextEngine.h"
 
 namespace zcore {
@@ -242,7 +242,7 @@ void point_before_end(GfxPoint p0, GfxPoint p1, int32_t d, GfxPoint* out) {
     dx >>= 1;
     dy >>= 1;
   }
-  const int32_t len = hypot_exact(dx, dy);
+  const int32_t len = static_cast<int32_t>(hypot_exact(dx, dy));
   if (len == 0) {
     *out = p1;
     return;

@@ -1,7 +1,7 @@
 #include "render/PolylineOutline.h"
 
 #include "common/Mem.h"
-#include "render/RenderMath.h"
+#include "common/GeoMath.h"
 
 namespace zcore {
 namespace {

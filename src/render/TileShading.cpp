@@ -1,9 +1,9 @@
 #include "render/TileShading.h"
 
 #include <algorithm>
-#include <chrono>
 
-#include "render/RenderMath.h"
+#include "common/GDateTime.h"
+#include "common/GeoMath.h"
 
 namespace zcore {
 
@@ -68,12 +68,9 @@ void sun_direction_at(uint32_t minutes, uint32_t day, int32_t out[3]) {
 }
 
 void sun_direction(int32_t out[3]) {
-  const auto now = std::chrono::system_clock::now();
-  const auto days = std::chrono::floor<std::chrono::days>(now);
-  const std::chrono::year_month_day ymd{days};
-  const auto start = std::chrono::sys_days{ymd.year() / std::chrono::January / 1};
-  const auto minutes = std::chrono::duration_cast<std::chrono::minutes>(now - days).count();
-  sun_direction_at(static_cast<uint32_t>(minutes), static_cast<uint32_t>((days - start).count()), out);
+  GDateTime now;  // from the injected clock
+  now.set_now_utc();
+  sun_direction_at(now.time.minutes(), now.date.day_of_year(), out);
 }
 
 void globe_normal(uint32_t x, uint32_t y, int32_t* nx, int32_t* ny, int32_t* nz) {

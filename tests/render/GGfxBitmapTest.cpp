@@ -168,8 +168,46 @@ TEST(BMCacheEntryTest, ConstructorSetsTheFlags) {
   EXPECT_EQ(e.cached, 1);
   EXPECT_EQ(e.flag2, 0);
   EXPECT_EQ(e.flag3, 8);
-  EXPECT_EQ(e.key0(), 7u);
-  EXPECT_EQ(e.key1(), 9u);
+  EXPECT_EQ(e.key_lo, 7u);
+  EXPECT_EQ(e.key_hi, 9u);
+}
+
+}  // namespace
+
+namespace {
+
+zcore::BMCacheEntry* tile(uint32_t k0, uint32_t k1) {
+  uint8_t* px = nullptr;
+  EXPECT_EQ(zcore::mem_alloc(4, &px), 0u);
+  return new zcore::BMCacheEntry(k0, k1, 1, 1, px, zcore::kImageRgbaWord);
+}
+
+TEST(BMCacheEntryTest, ReleaseClearsTheFlagOrDeletesUnusedEntries) {
+  zcore::SimpleHashTable cache(16);
+  zcore::BMCacheEntry* a = tile(1, 2);
+  zcore::BMCacheEntry* b = tile(3, 4);
+  cache.insert(a);
+  cache.insert(b);
+  zcore::BMCacheEntry::release(a, nullptr);  // frame start: unused from now on
+  EXPECT_EQ(a->cached, 0);
+  EXPECT_EQ(cache.size(), 2u);
+  zcore::BMCacheEntry::release(b, &cache);  // still cached: stays
+  EXPECT_EQ(cache.find({3, 4}), b);
+  zcore::BMCacheEntry::release(a, &cache);  // taken out and deleted
+  EXPECT_EQ(cache.find({1, 2}), nullptr);
+  EXPECT_EQ(cache.size(), 1u);
+}
+
+TEST(BMCacheEntryTest, ReleaseTakesOutThatEntryAmongEqualKeys) {
+  zcore::SimpleHashTable cache(16);
+  zcore::BMCacheEntry* old_entry = tile(5, 6);
+  zcore::BMCacheEntry* new_entry = tile(5, 6);
+  cache.insert(old_entry);
+  cache.insert(new_entry);
+  old_entry->cached = 0;
+  zcore::BMCacheEntry::release(old_entry, &cache);
+  EXPECT_EQ(cache.size(), 1u);
+  EXPECT_EQ(cache.find({5, 6}), new_entry);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "common/Clock.h"
 #include "common/Mem.h"
 #include "render/PolylineOutline.h"
 #include "render/TileShading.h"
@@ -55,8 +56,17 @@ TEST(SunDirection, NoonOnTheEquinoxPointsAlongZ) {
   sun_direction_at(720, 78 + 92, v);
   EXPECT_GT(v[1], 90);
   EXPECT_LT(v[1], 110);
-  sun_direction(v);  // the current time: a vector of the same range
-  for (int32_t c : v) EXPECT_LE(std::abs(c), 255);
+}
+
+TEST(SunDirection, ReadsTheInjectedClock) {
+  ManualClock clock(0, 1616241600000);  // 20 March 2021 12:00 UTC, day 78
+  ScopedClock scoped(clock);
+  int32_t v[3];
+  sun_direction(v);
+  EXPECT_EQ(v[2], 254);
+  clock.advance_ms(12 * 3600 * 1000);  // midnight
+  sun_direction(v);
+  EXPECT_EQ(v[2], -255);
 }
 
 TEST(GlobeNormal, PointsOutwards) {
