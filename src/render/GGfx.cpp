@@ -108,7 +108,12 @@ void GGfx::reset_viewport() {
 
 void GGfx::clear(uint32_t colour) {
   if (!m_pixels) return;
-  for (int32_t y = 0; y < m_height; ++y) std::fill_n(row(y), std::max(m_width, 0), colour);
+  if (m_width <= 0 || m_height <= 0) return;
+  if (m_stride == m_width) {
+    fill_words(m_pixels, static_cast<size_t>(m_width) * m_height, colour);
+    return;
+  }
+  for (int32_t y = 0; y < m_height; ++y) fill_words(row(y), static_cast<size_t>(m_width), colour);
 }
 
 void GGfx::blend_pixel(int32_t x, int32_t y, uint32_t colour) {
@@ -140,7 +145,7 @@ void GGfx::fill_rect(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t colour
   for (int32_t r = y; r < y + h; ++r) {
     uint32_t* p = row(r) + x;
     if (a == 255) {
-      std::fill_n(p, w, colour);
+      fill_words(p, static_cast<size_t>(w), colour);
     } else {
       for (int32_t i = 0; i < w; ++i) p[i] = mix(colour, p[i], a);
     }

@@ -1,5 +1,7 @@
 #include "render/PixelDelivery.h"
 
+#include <cstring>
+
 namespace zcore {
 
 void deliver_bgra(const uint32_t* src, int32_t src_stride, int32_t width, int32_t height, uint8_t* dst,
@@ -10,10 +12,8 @@ void deliver_bgra(const uint32_t* src, int32_t src_stride, int32_t width, int32_
     uint8_t* d = dst + static_cast<uintptr_t>(y) * dst_pitch;
     for (int32_t x = 0; x < width; ++x) {
       const uint32_t p = s[x];
-      d[4 * x] = static_cast<uint8_t>(p >> 16);
-      d[4 * x + 1] = static_cast<uint8_t>(p >> 8);
-      d[4 * x + 2] = static_cast<uint8_t>(p);
-      d[4 * x + 3] = static_cast<uint8_t>(p >> 24);
+      const uint32_t q = (p & 0xFF00FF00u) | (p & 0xFFu) << 16 | (p >> 16 & 0xFFu);
+      std::memcpy(d + 4 * x, &q, 4);
     }
   }
 }
@@ -24,7 +24,17 @@ void deliver_rgb24(const uint32_t* src, int32_t src_stride, int32_t width, int32
   for (int32_t y = 0; y < height; ++y) {
     const uint32_t* s = src + static_cast<intptr_t>(y) * src_stride;
     uint8_t* d = dst + static_cast<uintptr_t>(y) * dst_pitch;
-    for (int32_t x = 0; x < width; ++x) {
+    int32_t x = 0;
+    // Four pixels make three words.
+    for (; x + 4 <= width; x += 4) {
+      const uint32_t p0 = s[x], p1 = s[x + 1], p2 = s[x + 2], p3 = s[x + 3];
+      const uint32_t w0 = (p0 & 0xFFFFFFu) | p1 << 24, w1 = (p1 >> 8 & 0xFFFFu) | p2 << 16;
+      const uint32_t w2 = (p2 >> 16 & 0xFFu) | p3 << 8;
+      std::memcpy(d + 3 * x, &w0, 4);
+      std::memcpy(d + 3 * x + 4, &w1, 4);
+      std::memcpy(d + 3 * x + 8, &w2, 4);
+    }
+    for (; x < width; ++x) {
       const uint32_t p = s[x];
       d[3 * x] = static_cast<uint8_t>(p);
       d[3 * x + 1] = static_cast<uint8_t>(p >> 8);

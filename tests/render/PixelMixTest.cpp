@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "render/PixelMix.h"
 
 using namespace zcore;
@@ -27,6 +30,36 @@ TEST(PixelMix, RulesShiftInsteadOfDividing) {
   for (const MixCase& t : cases) {
     EXPECT_EQ(mix(t.c, t.d, t.a), t.mixed) << std::hex << t.c << " over " << t.d;
     EXPECT_EQ(blend(t.c, t.d, t.a), t.blended) << std::hex << t.c << " over " << t.d;
+  }
+}
+
+TEST(PixelMix, TwoChannelsAtOnceEqualTheRuleAsWritten) {
+  for (uint32_t a = 0; a <= 256; ++a) {
+    for (uint32_t c = 0; c < 256; ++c) {
+      for (uint32_t d = 0; d < 256; ++d) {
+        const uint32_t ch = mix_channel(c, d, static_cast<int32_t>(a));
+        const uint32_t got = mix(c | (255 - c) << 8 | d << 16, d | (255 - d) << 8 | c << 16, static_cast<int32_t>(a));
+        const uint32_t want = ch | mix_channel(255 - c, 255 - d, static_cast<int32_t>(a)) << 8 |
+                              mix_channel(d, c, static_cast<int32_t>(a)) << 16 | 0xFF000000u;
+        if (got != want) {
+          ADD_FAILURE() << "a " << a << " c " << c << " d " << d;
+          return;
+        }
+      }
+    }
+  }
+}
+
+TEST(PixelMix, FillWordsAtAnyAlignment) {
+  std::vector<uint32_t> buf(40, 0);
+  for (size_t start = 0; start < 3; ++start) {
+    for (size_t n : {0u, 1u, 7u, 8u, 9u, 33u}) {
+      std::fill(buf.begin(), buf.end(), 0u);
+      fill_words(buf.data() + start, n, 0x12345678);
+      for (size_t i = 0; i < buf.size(); ++i) {
+        EXPECT_EQ(buf[i], (i >= start && i < start + n) ? 0x12345678u : 0u) << start << " " << n << " " << i;
+      }
+    }
   }
 }
 
