@@ -55,6 +55,22 @@ void step_line(const GfxClip& clip, int32_t x1, int32_t y1, int32_t x2, int32_t 
   for (; m <= b_major && m < hi; ++m, p += step) plot(steep, m, p);
 }
 
+// One pixel per major position, inside the clip's minor range, combined
+// with the colour at its alpha.
+void thin_line(const GGfx& g, int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour,
+               uint32_t (*combine)(uint32_t, uint32_t, int32_t)) {
+  if (!g.pixels()) return;
+  const GfxClip& clip = g.clip();
+  const int32_t alpha = static_cast<int32_t>(colour_alpha(colour));
+  step_line(clip, x1, y1, x2, y2, [&](bool steep, int32_t m, int64_t p) {
+    const int32_t lo = steep ? clip.x0 : clip.y0, hi = steep ? clip.x1 : clip.y1;
+    if (p < lo * kOne || p >= hi * kOne) return;
+    const intptr_t n = static_cast<intptr_t>(p >> 16);
+    uint32_t* px = g.pixels() + (steep ? m * static_cast<intptr_t>(g.stride()) + n : n * g.stride() + m);
+    *px = combine(colour, *px, alpha);
+  });
+}
+
 }  // namespace
 
 void GGfx::draw_line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour) {
@@ -63,15 +79,7 @@ void GGfx::draw_line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t co
       })) {
     return;
   }
-  if (!m_pixels) return;
-  const int32_t alpha = static_cast<int32_t>(colour_alpha(colour));
-  step_line(m_clip, x1, y1, x2, y2, [&](bool steep, int32_t m, int64_t p) {
-    const int32_t lo = steep ? m_clip.x0 : m_clip.y0, hi = steep ? m_clip.x1 : m_clip.y1;
-    if (p < lo * kOne || p >= hi * kOne) return;
-    const int32_t n = static_cast<int32_t>(p >> 16);
-    uint32_t* px = steep ? row(m) + n : row(n) + m;
-    *px = mix(colour, *px, alpha);
-  });
+  thin_line(*this, x1, y1, x2, y2, colour, mix);
 }
 
 void GGfx::draw_line_blended(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour) {
@@ -80,15 +88,7 @@ void GGfx::draw_line_blended(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uin
       })) {
     return;
   }
-  const int32_t alpha = static_cast<int32_t>(colour_alpha(colour));
-  if (!m_pixels || alpha == 0) return;
-  step_line(m_clip, x1, y1, x2, y2, [&](bool steep, int32_t m, int64_t p) {
-    const int32_t lo = steep ? m_clip.x0 : m_clip.y0, hi = steep ? m_clip.x1 : m_clip.y1;
-    if (p < lo * kOne || p >= hi * kOne) return;
-    const int32_t n = static_cast<int32_t>(p >> 16);
-    uint32_t* px = steep ? row(m) + n : row(n) + m;
-    *px = blend(colour, *px, alpha);
-  });
+  if (colour_alpha(colour) != 0) thin_line(*this, x1, y1, x2, y2, colour, blend);
 }
 
 void GGfx::draw_line_aa(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour) {

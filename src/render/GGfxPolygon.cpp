@@ -107,15 +107,22 @@ void scan_edges(PolyEdge* edges, int32_t n, Index* order, Index* active, const G
   const int64_t span_lo = static_cast<int64_t>(clip.x0) * 256;
   const int64_t span_hi = static_cast<int64_t>(clip.x1) * 256 - 256;
   int32_t next = 0, live = 0;
-  for (int32_t y = edges[order[0]].top; y <= last; ++y) {
-    while (next < n && edges[order[next]].top <= y) active[live++] = order[next++];
+  // Rows above the clip only advance the edges: start at the clip's top row
+  // and bring each edge to the row it joins at, so far-away points cost no
+  // time.
+  for (int32_t y = std::max(edges[order[0]].top, clip.y0); y <= last; ++y) {
+    while (next < n && edges[order[next]].top <= y) {
+      PolyEdge& e = edges[order[next]];
+      e.x += e.step * (static_cast<int64_t>(y) - e.top);
+      active[live++] = order[next++];
+    }
     int32_t kept = 0;
     for (int32_t i = 0; i < live; ++i) {
       if (edges[active[i]].bottom >= y) active[kept++] = active[i];
     }
     live = kept;
     if (live == 0 && next == n) break;
-    if (y >= clip.y0) {
+    {
       // Order by x in 24.8 (insertion sort: the order changes little per row).
       for (int32_t i = 1; i < live; ++i) {
         const Index e = active[i];

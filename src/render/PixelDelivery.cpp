@@ -3,27 +3,34 @@
 #include <cstring>
 
 namespace zcore {
+namespace {
+
+// Runs convert(source row, target row) over the rows.
+template <class Convert>
+void each_row(const uint32_t* src, int32_t src_stride, int32_t height, uint8_t* dst, uint32_t dst_pitch,
+              Convert convert) {
+  if (!src || !dst) return;
+  for (int32_t y = 0; y < height; ++y) {
+    convert(src + static_cast<intptr_t>(y) * src_stride, dst + static_cast<uintptr_t>(y) * dst_pitch);
+  }
+}
+
+}  // namespace
 
 void deliver_bgra(const uint32_t* src, int32_t src_stride, int32_t width, int32_t height, uint8_t* dst,
                   uint32_t dst_pitch) {
-  if (!src || !dst) return;
-  for (int32_t y = 0; y < height; ++y) {
-    const uint32_t* s = src + static_cast<intptr_t>(y) * src_stride;
-    uint8_t* d = dst + static_cast<uintptr_t>(y) * dst_pitch;
+  each_row(src, src_stride, height, dst, dst_pitch, [width](const uint32_t* s, uint8_t* d) {
     for (int32_t x = 0; x < width; ++x) {
       const uint32_t p = s[x];
       const uint32_t q = (p & 0xFF00FF00u) | (p & 0xFFu) << 16 | (p >> 16 & 0xFFu);
       std::memcpy(d + 4 * x, &q, 4);
     }
-  }
+  });
 }
 
 void deliver_rgb24(const uint32_t* src, int32_t src_stride, int32_t width, int32_t height, uint8_t* dst,
                    uint32_t dst_pitch) {
-  if (!src || !dst) return;
-  for (int32_t y = 0; y < height; ++y) {
-    const uint32_t* s = src + static_cast<intptr_t>(y) * src_stride;
-    uint8_t* d = dst + static_cast<uintptr_t>(y) * dst_pitch;
+  each_row(src, src_stride, height, dst, dst_pitch, [width](const uint32_t* s, uint8_t* d) {
     int32_t x = 0;
     // Four pixels make three words.
     for (; x + 4 <= width; x += 4) {
@@ -40,7 +47,7 @@ void deliver_rgb24(const uint32_t* src, int32_t src_stride, int32_t width, int32
       d[3 * x + 1] = static_cast<uint8_t>(p >> 8);
       d[3 * x + 2] = static_cast<uint8_t>(p >> 16);
     }
-  }
+  });
 }
 
 }  // namespace zcore

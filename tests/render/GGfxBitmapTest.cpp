@@ -84,11 +84,12 @@ TEST_F(GGfxBitmaps, BmpRejectsOtherLayoutsAndClips) {
   EXPECT_EQ(c.count_not(kBlack), 9);
 }
 
-BMCacheEntry* entry(uint32_t w, uint32_t h, uint32_t format, const std::vector<uint8_t>& bytes) {
+BMCacheEntry* entry(uint32_t w, uint32_t h, uint32_t format, const std::vector<uint8_t>& bytes, uint32_t k0 = 1,
+                    uint32_t k1 = 2) {
   uint8_t* px = nullptr;
   EXPECT_EQ(mem_alloc(bytes.size(), &px), 0u);
   std::memcpy(px, bytes.data(), bytes.size());
-  return new BMCacheEntry(1, 2, w, h, px, format);
+  return new BMCacheEntry(k0, k1, w, h, px, format);
 }
 
 TEST_F(GGfxBitmaps, StretchRepeatsSourcePixelsExactly) {
@@ -176,11 +177,7 @@ TEST(BMCacheEntryTest, ConstructorSetsTheFlags) {
 
 namespace {
 
-zcore::BMCacheEntry* tile(uint32_t k0, uint32_t k1) {
-  uint8_t* px = nullptr;
-  EXPECT_EQ(zcore::mem_alloc(4, &px), 0u);
-  return new zcore::BMCacheEntry(k0, k1, 1, 1, px, zcore::kImageRgbaWord);
-}
+zcore::BMCacheEntry* tile(uint32_t k0, uint32_t k1) { return entry(1, 1, zcore::kImageRgbaWord, {0, 0, 0, 0}, k0, k1); }
 
 TEST(BMCacheEntryTest, ReleaseClearsTheFlagOrDeletesUnusedEntries) {
   zcore::SimpleHashTable cache(16);

@@ -199,3 +199,26 @@ TEST_F(GGfxPolygons, FilledCircleIsRoundAndCentred) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GGfxPolygons, FarAwayPointsCostNoRowsOutsideTheClip) {
+  // Edges from two billion rows above: only the clip's rows are walked.
+  Canvas c(8, 8);
+  const GfxPoint tall[] = {{2, -2000000000}, {5, -2000000000}, {5, 2000000000}, {2, 2000000000}};
+  c.gfx.fill_polygon(tall, 4, kRed);
+  EXPECT_EQ(c.count_not(kBlack), 8 * 4);
+  // A slanted edge keeps its exact column after the jump.
+  Canvas d(8, 8);
+  const GfxPoint slant[] = {{0, -60}, {1, -60}, {7, 60}, {0, 60}};
+  d.gfx.fill_polygon(slant, 4, kRed);
+  std::vector<uint32_t> big(8 * 200, kBlack);
+  GGfx g;
+  g.set_target(big.data(), 8, 32, 200, kTargetDirect);
+  const GfxPoint moved[] = {{0, 0}, {1, 0}, {7, 120}, {0, 120}};
+  g.fill_polygon(moved, 4, kRed);
+  for (int32_t y = 0; y < 8; ++y)
+    for (int32_t x = 0; x < 8; ++x) EXPECT_EQ(d.at(x, y), big[(60 + y) * 8 + x]) << x << "," << y;
+}
+
+}  // namespace
