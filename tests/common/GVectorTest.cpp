@@ -120,7 +120,8 @@ TEST(GVector, AssignmentRules) {
   EXPECT_EQ(target.size(), 1u);
   EXPECT_EQ(target[0].v, 42);
   EXPECT_EQ(target.capacity(), big.capacity());
-  target = target;
+  const GVector<Counted>& alias = target;
+  target = alias;  // self-assignment
   EXPECT_EQ(target.size(), 1u);
   GVector<Counted> empty;
   target = empty;  // empty source frees the storage

@@ -60,7 +60,8 @@ TEST(RCPtr, SharesAndReleases) {
     RCPtr<Tracked> b(a);
     EXPECT_EQ(a.get(), b.get());
     EXPECT_EQ(a->reference_count(), 2);
-    b = b;  // same pointee: no count changes
+    const RCPtr<Tracked>& alias = b;
+    b = alias;  // same pointee: no count changes
     EXPECT_EQ(a->reference_count(), 2);
     RCPtr<Tracked> c;
     c = a;

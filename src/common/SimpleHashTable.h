@@ -1,0 +1,117 @@
+#pragma once
+// The engine's hash table: intrusive and chained, keyed by two 32-bit words.
+// Entries derive from SimpleHashTable::Entry, so inserting allocates nothing.
+// Bucket counts are powers of two; the bucket of a key is an XOR fold of its
+// words (the fold chosen by the table size) masked to the table and XORed
+// with a per-table random mask. The table doubles when it is three quarters
+// full and never shrinks. It has no lock: owners guard shared tables.
+#include <cstdint>
+
+namespace zcore {
+
+class SimpleHashTable {
+ public:
+  struct Key {
+    uint32_t lo;
+    uint32_t hi;
+    bool operator==(const Key&) const = default;
+  };
+
+  class Entry {
+   public:
+    Entry(uint32_t lo, uint32_t hi) : key_lo(lo), key_hi(hi) {}
+    explicit Entry(Key key) : key_lo(key.lo), key_hi(key.hi) {}
+    // A copy has the key but belongs to no chain.
+    Entry(const Entry& other) : key_lo(other.key_lo), key_hi(other.key_hi) {}
+    Entry& operator=(const Entry& other) {
+      key_lo = other.key_lo;
+      key_hi = other.key_hi;
+      return *this;
+    }
+    virtual ~Entry() = default;
+
+    Key key() const { return {key_lo, key_hi}; }
+
+    // Change the key only while the entry is in no table.
+    uint32_t key_lo;
+    uint32_t key_hi;
+
+   private:
+    friend class SimpleHashTable;
+    Entry* m_next = nullptr;
+  };
+
+  // Position of a walk over the entries: bucket by bucket, along each chain.
+  struct Iterator {
+    uint32_t bucket = 0;
+    Entry* entry = nullptr;
+  };
+
+  // Until init the table has one bucket and no mask; it works, only slowly.
+  SimpleHashTable();
+  explicit SimpleHashTable(uint32_t requested);
+  // Deletes the remaining entries when the table owns them.
+  ~SimpleHashTable();
+  SimpleHashTable(const SimpleHashTable&) = delete;
+  SimpleHashTable& operator=(const SimpleHashTable&) = delete;
+
+  // Makes floor(log2(requested)) buckets (one below 2), empty; the table
+  // then owns its entries. Entries of a table in use are dropped first
+  // (deleted when owned). When the heap refuses, the table works with one
+  // bucket and grows later.
+  void init(uint32_t requested);
+
+  // Puts the entry at the front of its chain, so that among equal keys the
+  // newest is found first; then doubles the table past three quarters load.
+  void insert(Entry* entry);
+  // The newest entry with both key words equal, null when absent.
+  Entry* find(Key key) const;
+  // Unlinks the newest entry with that key and returns it (now the caller's),
+  // null when absent.
+  Entry* remove(Key key);
+
+  // Calls fn for every entry; fn may delete the entry it is given.
+  void for_each(void (*fn)(Entry* entry, void* argument), void* argument);
+  template <class F>
+  void for_each(F fn) {
+    for_each([](Entry* e, void* f) { (*static_cast<F*>(f))(e); }, &fn);
+  }
+  // The entry after the iterator, in for_each order; null at the end. The
+  // returned entry may be removed or deleted; a growth ends the walk's
+  // validity.
+  Entry* next(Iterator& it) const;
+
+  // Deletes every entry (owned or not) and empties the buckets.
+  void delete_entries();
+
+  // Whether the destructor deletes the remaining entries (set by init).
+  bool owns_entries() const { return m_owns_entries; }
+  void set_owns_entries(bool owns) { m_owns_entries = owns; }
+
+  uint32_t size() const { return m_count; }
+  uint32_t bucket_count() const { return uint32_t{1} << m_log2; }
+  uint32_t log2_buckets() const { return m_log2; }
+  uint32_t mask() const { return m_mask; }
+  // 1 below 2^9 buckets, 2 up to 2^12, 3 up to 2^16, 0 above.
+  uint32_t hash_mode() const { return m_mode; }
+  // The bucket that holds a key.
+  uint32_t bucket_of(Key key) const;
+
+ private:
+  Entry** buckets() { return m_buckets ? m_buckets : &m_spare_bucket; }
+  Entry* const* buckets() const { return m_buckets ? m_buckets : &m_spare_bucket; }
+  void choose_mask_and_mode();
+  void grow();
+  void drop_entries(bool destroy);
+
+  Entry** m_buckets = nullptr;    // heap array of 2^m_log2 chains, or null
+  Entry* m_spare_bucket = nullptr;  // the only chain while m_buckets is null
+  uint32_t m_count = 0;
+  uint32_t m_mask = 0;
+  uint32_t m_log2 = 0;
+  uint32_t m_mode = 1;
+  bool m_owns_entries = true;
+  uint64_t m_random;  // the table's own generator of mask bits
+};
+
+}  // namespace zcore
