@@ -188,7 +188,8 @@ Status HttpTransfer::setup(const char* url, const char* verb, const void* body, 
   set(CURLOPT_NOPROGRESS, 0L);
   set(CURLOPT_XFERINFOFUNCTION, &HttpTransfer::on_progress);
   set(CURLOPT_XFERINFODATA, this);
-  if (m_settings.user_agent && *m_settings.user_agent) set(CURLOPT_USERAGENT, m_settings.user_agent);
+  if (m_settings.user_agent && *m_settings.user_agent)
+    set(CURLOPT_USERAGENT, m_settings.user_agent);
   if (is_loopback_host(m_host)) set(CURLOPT_NOPROXY, "*");
 
   // Always from the origin server, never from a cache on the way; no
@@ -223,10 +224,10 @@ Status HttpTransfer::await_headers() {
   drive(Goal::kHeaders);
   if (m_headers_done) return kOk;
   if (m_failure == Failure::kNone) fail(Failure::kCurl);  // ended without a reply
-  if (m_failure == Failure::kCurl &&
-      (m_curl_result == CURLE_COULDNT_RESOLVE_HOST || m_curl_result == CURLE_COULDNT_RESOLVE_PROXY ||
-       m_curl_result == CURLE_COULDNT_CONNECT))
-    return kHttpNoConnection;
+  const bool unreachable = m_curl_result == CURLE_COULDNT_RESOLVE_HOST ||
+                           m_curl_result == CURLE_COULDNT_RESOLVE_PROXY ||
+                           m_curl_result == CURLE_COULDNT_CONNECT;
+  if (m_failure == Failure::kCurl && unreachable) return kHttpNoConnection;
   return connected() ? kHttpSendFailed : kHttpNoConnection;
 }
 
@@ -274,7 +275,7 @@ void HttpTransfer::drive(Goal goal) {
     fail(Failure::kCurl);
     return;
   }
-  m_last_activity = Clock::now();
+  m_last_activity = SteadyClock::now();
   for (;;) {
     if (goal_met(goal) || m_done) return;
     if (cancel_requested()) fail(Failure::kCancelled);
@@ -307,16 +308,16 @@ void HttpTransfer::drive(Goal goal) {
 
     int wait_ms = kPollSliceMs;
     if (m_settings.timeout_ms) {
-      const auto idle = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() -
-                                                                              m_last_activity);
-      const int64_t left = static_cast<int64_t>(m_settings.timeout_ms) - idle.count();
+      const auto idle = SteadyClock::now() - m_last_activity;
+      const int64_t idle_ms = std::chrono::duration_cast<std::chrono::milliseconds>(idle).count();
+      const int64_t left = static_cast<int64_t>(m_settings.timeout_ms) - idle_ms;
       if (left <= 0) {
         fail(Failure::kTimedOut);
         continue;
       }
       if (left < wait_ms) wait_ms = static_cast<int>(left);
     }
-    curl_multi_poll(m_multi, nullptr, 0, wait_ms, nullptr);
+    if (curl_multi_poll(m_multi, nullptr, 0, wait_ms, nullptr) != CURLM_OK) fail(Failure::kCurl);
   }
 }
 
@@ -335,7 +336,7 @@ bool HttpTransfer::redirect_allowed(const char* location, size_t length) const {
 
 bool HttpTransfer::accept_header(const char* data, size_t n) {
   m_any_reply = true;
-  m_last_activity = Clock::now();
+  m_last_activity = SteadyClock::now();
   if (m_headers_done) return true;  // trailers
   if (starts_with_ignoring_case(data, n, "HTTP/")) {
     // A status line opens the header block of the next reply.
@@ -381,7 +382,7 @@ bool HttpTransfer::accept_header(const char* data, size_t n) {
 
 bool HttpTransfer::accept_body(const char* data, size_t n) {
   m_any_reply = true;
-  m_last_activity = Clock::now();
+  m_last_activity = SteadyClock::now();
   m_headers_done = true;
   if (n > m_capacity - buffered()) {
     if (buffered() == 0) {
@@ -427,7 +428,7 @@ int HttpTransfer::on_progress(void* self, curl_off_t, curl_off_t, curl_off_t, cu
   }
   if (ulnow != t->m_uploaded) {
     t->m_uploaded = ulnow;
-    t->m_last_activity = Clock::now();
+    t->m_last_activity = SteadyClock::now();
   }
   return 0;
 }

@@ -102,7 +102,10 @@ class HttpTransfer {
   static int on_progress(void* self, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal,
                          curl_off_t ulnow);
 
-  using Clock = std::chrono::steady_clock;
+  // Silence on a socket is measured in real time, as libcurl's own connect
+  // and low-speed limits are; the engine's clock seam is not consulted, so a
+  // test's manual clock neither stalls nor hurries a live transfer.
+  using SteadyClock = std::chrono::steady_clock;
 
   CURLM* m_multi = nullptr;  // the connection
   CURL* m_easy = nullptr;    // the request
@@ -123,7 +126,7 @@ class HttpTransfer {
   Failure m_failure = Failure::kNone;
   CURLcode m_curl_result = CURLE_OK;
   curl_off_t m_uploaded = 0;
-  Clock::time_point m_last_activity;
+  SteadyClock::time_point m_last_activity;
 
   // Body buffer: bytes [m_begin, m_end) of m_buffer are unread.
   char* m_buffer = nullptr;

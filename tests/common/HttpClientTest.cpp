@@ -10,6 +10,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "common/HttpResponse.h"
 #include "common/HttpTransfer.h"
@@ -94,6 +95,9 @@ class HttpClientTest : public ::testing::Test {
   LoopbackHttpServer server;
   HttpClient client;
 };
+
+// Suites that run threads of their own besides the server's.
+class HttpClientMT : public HttpClientTest {};
 
 struct Deleter {
   void operator()(HttpResponse* r) const { delete r; }
@@ -253,7 +257,8 @@ TEST_F(HttpClientTest, RefusedConnectionGivesNoConnection) {
   ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
   ASSERT_EQ(getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len), 0);
   close(fd);
-  const std::string refused = "http://map.localhost:" + std::to_string(ntohs(addr.sin_port)) + "/tile";
+  const std::string refused =
+      "http://map.localhost:" + std::to_string(ntohs(addr.sin_port)) + "/tile";
   uint32_t status = 0;
   EXPECT_EQ(client.get(refused.c_str(), &status), kHttpNoConnection);
 }
@@ -460,7 +465,7 @@ TEST_F(HttpClientTest, SlowReaderIsNotTimedOut) {
   EXPECT_TRUE(first + rest.bytes == big);
 }
 
-TEST_F(HttpClientTest, CancelFromAnotherThreadEndsTheTransfer) {
+TEST_F(HttpClientMT, CancelFromAnotherThreadEndsTheTransfer) {
   const struct {
     const char* what;
     bool before_headers;
@@ -550,4 +555,35 @@ TEST_F(HttpClientTest, SecureUrlWithoutTlsPeerFails) {
   uint32_t status = 0;
   const std::string secure = "https://map.localhost:" + std::to_string(server.port()) + "/tile";
   EXPECT_EQ(client.get(secure.c_str(), &status), kHttpSendFailed);
+}
+
+TEST_F(HttpClientMT, ClientsOnSeveralThreadsAreIndependent) {
+  // The connection slots run one client per worker thread at once.
+  constexpr int kThreads = 3;
+  constexpr int kRequests = 4;
+  for (int t = 0; t < kThreads; ++t)
+    for (int i = 0; i < kRequests; ++i)
+      server.set_reply("map.localhost", "/t" + std::to_string(t) + "/" + std::to_string(i),
+                       reply(200, pattern(100000 + 1000 * t + i)));
+  std::atomic<int> good{0};
+  std::vector<std::thread> workers;
+  for (int t = 0; t < kThreads; ++t) {
+    workers.emplace_back([&, t] {
+      HttpClient own;
+      if (own.open() != kOk) return;
+      for (int i = 0; i < kRequests; ++i) {
+        const std::string path = "/t" + std::to_string(t) + "/" + std::to_string(i);
+        uint32_t status = 0;
+        if (own.get(url(path).c_str(), &status) != kOk) continue;
+        HttpResponse* raw = nullptr;
+        if (own.take_response(&raw) != kOk) continue;
+        ResponsePtr response(raw);
+        const Body body = read_body(response.get());
+        if (body.ended && body.bytes == pattern(100000 + 1000 * t + i)) ++good;
+      }
+    });
+  }
+  for (std::thread& w : workers) w.join();
+  EXPECT_EQ(good.load(), kThreads * kRequests);
+  EXPECT_EQ(server.requests().size(), static_cast<size_t>(kThreads * kRequests));
 }
