@@ -20,7 +20,15 @@ void each_row(const uint32_t* src, int32_t src_stride, int32_t height, uint8_t* 
 void deliver_bgra(const uint32_t* src, int32_t src_stride, int32_t width, int32_t height, uint8_t* dst,
                   uint32_t dst_pitch) {
   each_row(src, src_stride, height, dst, dst_pitch, [width](const uint32_t* s, uint8_t* d) {
-    for (int32_t x = 0; x < width; ++x) {
+    // Two pixels per 64-bit word: red and blue trade places.
+    int32_t x = 0;
+    for (; x + 2 <= width; x += 2) {
+      uint64_t p;
+      std::memcpy(&p, s + x, 8);
+      const uint64_t q = (p & 0xFF00FF00FF00FF00u) | (p & 0x000000FF000000FFu) << 16 | (p >> 16 & 0x000000FF000000FFu);
+      std::memcpy(d + 4 * x, &q, 8);
+    }
+    if (x < width) {
       const uint32_t p = s[x];
       const uint32_t q = (p & 0xFF00FF00u) | (p & 0xFFu) << 16 | (p >> 16 & 0xFFu);
       std::memcpy(d + 4 * x, &q, 4);

@@ -20,4 +20,25 @@ TEST(PixelDelivery, BgraAndRgb24KeepToTheirRows) {
                                        0xEE, 0xFF, 0x5A, 0x5A}));
 }
 
+TEST(PixelDelivery, RowsOfOddAndLongWidths) {
+  // Widths that leave a pixel over after pairs and groups of four.
+  for (int32_t w : {1, 3, 5, 7, 9}) {
+    std::vector<uint32_t> src(static_cast<size_t>(w));
+    for (int32_t i = 0; i < w; ++i) src[i] = 0x01020304u * static_cast<uint32_t>(i + 1);
+    std::vector<uint8_t> bgra(static_cast<size_t>(w) * 4 + 1, 0x5A), rgb(static_cast<size_t>(w) * 3 + 1, 0x5A);
+    deliver_bgra(src.data(), w, w, 1, bgra.data(), static_cast<uint32_t>(w) * 4);
+    deliver_rgb24(src.data(), w, w, 1, rgb.data(), static_cast<uint32_t>(w) * 3);
+    for (int32_t i = 0; i < w; ++i) {
+      const uint32_t p = src[i];
+      EXPECT_EQ(bgra[4 * i], static_cast<uint8_t>(p >> 16));
+      EXPECT_EQ(bgra[4 * i + 2], static_cast<uint8_t>(p));
+      EXPECT_EQ(bgra[4 * i + 3], static_cast<uint8_t>(p >> 24));
+      EXPECT_EQ(rgb[3 * i], static_cast<uint8_t>(p));
+      EXPECT_EQ(rgb[3 * i + 2], static_cast<uint8_t>(p >> 16));
+    }
+    EXPECT_EQ(bgra.back(), 0x5A) << w;  // nothing past the row
+    EXPECT_EQ(rgb.back(), 0x5A) << w;
+  }
+}
+
 }  // namespace
