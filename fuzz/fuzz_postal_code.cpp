@@ -38,10 +38,11 @@ void check_country_index(const char16_t* country) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const zgeo_seeds::PostalFuzzInput in = zgeo_seeds::decode_postal_input(data, size);
-  check_country_index(in.country);
+  const char16_t* country = in.country();
+  check_country_index(country);
 
   const char16_t* text = in.text.c_str();
-  const bool answer = is_postal_code(text, in.country);
+  const bool answer = is_postal_code(text, country);
   const bool general = is_postal_code(text, nullptr);
   if (answer) require(general);
   require(is_postal_code(text, u"XYZ") == general);
@@ -52,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (c != u' ') squeezed.push_back(c);
     digit = digit || (c >= u'0' && c <= u'9');
   }
-  require(is_postal_code(squeezed.c_str(), in.country) == answer);
+  require(is_postal_code(squeezed.c_str(), country) == answer);
   if (!digit) require(!answer && !general);
 
   // An exact UK shape also fits as a prefix.

@@ -3,7 +3,7 @@
 //   byte 0   how the country is given (mod 3): 0 none; 1 a table code picked
 //            by the 16-bit little-endian word in bytes 1 and 2 (an alpha-3
 //            code, or a state code past them); 2 a country text of byte 1
-//            UTF-16 units that follow
+//            UTF-16 units that follow (cut at a 0 unit)
 //   the rest the text, little-endian UTF-16 units up to the end or a 0 unit
 #include <cstddef>
 #include <cstdint>
@@ -19,7 +19,11 @@ enum PostalCountryMode : uint8_t { kNoCountry = 0, kTableCountry = 1, kTextCount
 struct PostalFuzzInput {
   std::u16string text;
   std::u16string country_text;
-  const char16_t* country = nullptr;  // null, a table entry or country_text
+  const char16_t* table_country = nullptr;
+  bool text_country = false;
+
+  // Null, a table entry or country_text.
+  const char16_t* country() const { return text_country ? country_text.c_str() : table_country; }
 };
 
 inline void append_units(std::vector<uint8_t>& out, const char16_t* text) {
@@ -53,16 +57,18 @@ inline PostalFuzzInput decode_postal_input(const uint8_t* data, size_t size) {
   if (mode == kTableCountry && at + 1 < size) {
     const uint32_t pick = unit(at) % (zcore::kCountryCount + zcore::kStateCodeCount);
     at += 2;
-    in.country = pick < zcore::kCountryCount ? zcore::country_codes[pick]
-                                             : zcore::state_country_codes[pick - zcore::kCountryCount].state;
+    in.table_country = pick < zcore::kCountryCount
+                           ? zcore::country_codes[pick]
+                           : zcore::state_country_codes[pick - zcore::kCountryCount].state;
   } else if (mode == kTextCountry && at < size) {
     const size_t units = data[at++];
+    bool ended = false;  // a 0 unit ends the country; its units are still skipped
     for (size_t i = 0; i < units && at + 1 < size; ++i, at += 2) {
       const char16_t u = unit(at);
-      if (u == 0) break;
-      in.country_text.push_back(u);
+      ended = ended || u == 0;
+      if (!ended) in.country_text.push_back(u);
     }
-    in.country = in.country_text.c_str();
+    in.text_country = true;
   }
   for (; at + 1 < size; at += 2) {
     const char16_t u = unit(at);
