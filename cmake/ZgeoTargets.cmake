@@ -12,9 +12,14 @@ function(zgeo_folder_library name)
   set_property(GLOBAL APPEND PROPERTY ZGEO_ENGINE_LIBRARIES zgeo_${name})
 endfunction()
 
-# One GoogleTest executable per test folder, each test registered with CTest.
+# One GoogleTest executable per test folder, each test registered with CTest
+# and labelled with the folder's name. Test suites whose names end in "MT"
+# run several threads; their label is the folder's name followed by
+# "-threads" (a label filter is a regular expression, so "-L common" still
+# selects them and "-L threads" selects only them for the ThreadSanitizer run). A folder with such suites passes THREADED, so
+# that the target threaded_tests builds its executable.
 function(zgeo_test_folder name)
-  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "THREADED" "" "DEPENDS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()
@@ -25,5 +30,14 @@ function(zgeo_test_folder name)
   target_compile_definitions(test_${name} PRIVATE
     ZGEO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     ZGEO_SHARED_DATA_DIR="${ZGEO_SHARED_DATA_DIR}")
-  gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${name})
+  gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "-*MT.*"
+    PROPERTIES LABELS ${name})
+  gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "*MT.*"
+    PROPERTIES LABELS "${name}-threads")
+  if(NOT TARGET threaded_tests)
+    add_custom_target(threaded_tests)
+  endif()
+  if(ARG_THREADED)
+    add_dependencies(threaded_tests test_${name})
+  endif()
 endfunction()

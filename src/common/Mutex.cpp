@@ -16,7 +16,9 @@ void Mutex::lock() {
 void Mutex::unlock() { m_section.unlock(); }
 
 Mutex& globalMutex() {
-  static Mutex* mutex = new Mutex;  // lives until the process exits
+  // A function-local static is constructed exactly once even when two
+  // threads make the first call together.
+  static Mutex* mutex = new Mutex;
   return *mutex;
 }
 

@@ -1,23 +1,17 @@
 #pragma once
-// Mutexes: a recursive critical section with a short try phase, its scoped
-// lock, and one process-wide mutex made on first use.
+// The engine's mutex: recursive (its owner may lock it again), with a short
+// try phase before it blocks; its scoped lock; and the process-wide mutex.
 #include <mutex>
+
+#include "common/MutexBase.h"
+#include "common/MutexLock.h"
 
 namespace zcore {
 
-class MutexBase {
- public:
-  MutexBase() = default;
-  MutexBase(const MutexBase&) = delete;
-  MutexBase& operator=(const MutexBase&) = delete;
-  virtual ~MutexBase() = default;
-  virtual void lock() = 0;
-  virtual void unlock() = 0;
-};
-
 class Mutex : public MutexBase {
  public:
-  // One try, then up to five more after a yield each, then a blocking enter.
+  // One try, then up to five more after a yield each, then a blocking
+  // enter: a waiter gives up its time slice a few times before it sleeps.
   void lock() override;
   void unlock() override;
 
@@ -25,22 +19,10 @@ class Mutex : public MutexBase {
   std::recursive_mutex m_section;
 };
 
-class MutexLock {
- public:
-  explicit MutexLock(MutexBase* m) : m_mutex(m) {
-    if (m_mutex) m_mutex->lock();
-  }
-  ~MutexLock() {
-    if (m_mutex) m_mutex->unlock();
-  }
-  MutexLock(const MutexLock&) = delete;
-  MutexLock& operator=(const MutexLock&) = delete;
-
- private:
-  MutexBase* m_mutex;
-};
-
-// The process-wide mutex, constructed on the first call.
+// The process-wide mutex, constructed once on the first call (also when the
+// first calls come from several threads at once) and never destroyed, so it
+// stays usable from static destructors and detached threads. It guards the
+// file block caches' byte total and the construction of shared singletons.
 Mutex& globalMutex();
 
 }  // namespace zcore
