@@ -5,8 +5,7 @@
 
 namespace zcore {
 
-// root + '/' + name; no separator is added when root already ends in one,
-// and an empty root gives the name alone.
+// root + '/' + name (join_path); an empty root gives the name alone.
 GString root_file_path(const GString& root, const char* name);
 
 }  // namespace zcore
