@@ -2,21 +2,15 @@
 
 #include "common/Assert.h"
 #include "common/Mem.h"
+#include "common/ParseHex.h"
 
 namespace zcore {
 namespace {
 
-int hex_value(uint8_t c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 bool looks_hex(const uint8_t* text, uint32_t length) {
   if (length < 6) return false;
   for (int i = 0; i < 6; ++i)
-    if (hex_value(text[i]) < 0) return false;
+    if (hex_digit(text[i]) < 0) return false;
   return true;
 }
 
@@ -51,7 +45,7 @@ bool Decode::convert_hex(const uint8_t* text, uint32_t length) {
   uint32_t n = 0;
   int high = -1;
   for (uint32_t i = 0; i < length; ++i) {
-    const int v = hex_value(text[i]);
+    const int v = hex_digit(text[i]);
     if (v < 0) continue;
     if (high < 0) {
       high = v;

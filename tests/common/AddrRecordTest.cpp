@@ -63,7 +63,8 @@ TEST(AddrRecord, AssignmentCopiesTheIdPositionAndSharesTheTexts) {
   dst.street.append(u" 5");
   EXPECT_TRUE(src.street.equals(u"Obernstra\u00DFe"));
 
-  dst = dst;  // self-assignment keeps everything
+  const AddrRecord& same = dst;
+  dst = same;  // self-assignment keeps everything
   EXPECT_TRUE(dst.street.equals(u"Obernstra\u00DFe 5"));
   EXPECT_EQ(dst.qnr, src.qnr);
 }

@@ -85,7 +85,8 @@ TEST(GString, CopiesShareUntilAWrite) {
 TEST(GString, AssignmentRules) {
   GString a(u"x");
   const char16_t* body = a.data();
-  a = a;  // self-assignment changes nothing
+  const GString& same = a;
+  a = same;  // self-assignment changes nothing
   EXPECT_EQ(a.data(), body);
   EXPECT_FALSE(a.is_shared());
 
