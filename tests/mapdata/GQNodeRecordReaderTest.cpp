@@ -138,20 +138,20 @@ TEST(GQNodeRecordReader, HeadOver128BytesIsBroken) {
 
 TEST(GQNodeRecordReader, ReadsRecordsAndPackagesFromATileFile) {
   zgeo_test::TempDir dir;
-  QNodeTree tree(0x21);
+  QNodeTree tree(0x19);
   QNodeSpec& root = tree.root();
   root.add(3, body_of(1, 1)).add(53, body_of(255, 2)).add(54, body_of(256, 3)).add(119, body_of(70000, 4));
   root.child(1).add(0, body_of(10, 5));
   root.external[3] = true;
   const Bytes bytes = ContainerWriter::tile(tree);
-  zgeo_test::SharedFile file(dir, "21.cdt", bytes);
+  zgeo_test::SharedFile file(dir, "19.cdt", bytes);
   ASSERT_EQ(file.open_status(), kOk);
 
   GMemoryCounter counter;
   GQNodeRecord* record = nullptr;
-  ASSERT_EQ(GQNodeRecordReader::read_record(counter, file.get(), 0, 0x21, &record), kOk);
+  ASSERT_EQ(GQNodeRecordReader::read_record(counter, file.get(), 0, 0x19, &record), kOk);
   EXPECT_EQ(file.get()->reference_count(), 2);  // the test's and the record's
-  EXPECT_EQ(record->file_id(), 0x21u);
+  EXPECT_EQ(record->file_id(), 0x19u);
   EXPECT_EQ(record->child_offset(0), GQNodeRecord::kAbsentChild);
   EXPECT_NE(record->child_offset(1), 0u);
   EXPECT_EQ(record->child_offset(2), GQNodeRecord::kAbsentChild);
@@ -183,7 +183,7 @@ TEST(GQNodeRecordReader, ReadsRecordsAndPackagesFromATileFile) {
   }
 
   GQNodeRecord* child = nullptr;
-  ASSERT_EQ(GQNodeRecordReader::read_record(counter, file.get(), record->child_offset(1), 0x21, &child), kOk);
+  ASSERT_EQ(GQNodeRecordReader::read_record(counter, file.get(), record->child_offset(1), 0x19, &child), kOk);
   ASSERT_EQ(GQNodeRecordReader::load_package(*child, 0, nullptr, &entry), kOk);
   EXPECT_EQ(Bytes(entry->data, entry->data + entry->size), body_of(10, 5));
   EXPECT_EQ(file.get()->reference_count(), 3);
