@@ -1,33 +1,19 @@
 // Reads arbitrary bytes as a tile file: the record at offset 0 and every
 // record its child offsets reach (at most 64), each package loaded from the
 // file and from the bytes in memory. Every byte is charged and given back.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "ScratchFile.h"
 #include "common/GFile.h"
 #include "mapdata/GFileRef.h"
 #include "mapdata/GMemoryCounter.h"
 #include "mapdata/GQNodeRecordReader.h"
 
 namespace {
-
-const std::string& scratch_path() {
-  static const std::string path = [] {
-    std::string p = "/tmp/zgeo-fuzz-qnode-XXXXXX";
-    const int fd = mkstemp(p.data());
-    if (fd < 0) std::abort();
-    close(fd);
-    std::atexit([] { std::remove(scratch_path().c_str()); });
-    return p;
-  }();
-  return path;
-}
 
 void load_all(zcore::GQNodeRecord& record) {
   for (uint32_t id = 0; id < 128; ++id) {
@@ -54,11 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
 
-  FILE* out = std::fopen(scratch_path().c_str(), "wb");
-  if (!out) std::abort();
-  if (size) std::fwrite(data, 1, size, out);
-  std::fclose(out);
-  const std::u16string path(scratch_path().begin(), scratch_path().end());
+  if (!zgeo_fuzz::write_scratch_file(data, size)) std::abort();
+  const std::string& name = zgeo_fuzz::scratch_path();
+  const std::u16string path(name.begin(), name.end());
   auto* file = new zcore::GFileRef;
   file->add_reference();
   zcore::GMemoryCounter counter;

@@ -1,8 +1,8 @@
 #include "mapdata/GMapDataHeader.h"
 
-#include <bit>
 #include <cstring>
 
+#include "common/BitArray.h"
 #include "common/GBitReader.h"
 #include "common/GFile.h"
 #include "common/Mem.h"
@@ -24,30 +24,6 @@ GString latin1_text(const uint8_t* p, uint32_t n) {
   return GString(units.data(), n);
 }
 
-// Reads count body bytes into a new block (null for count 0); the caller
-// owns it. File errors as the file gives them.
-Status read_block(GFile& file, uint32_t count, uint8_t** out) {
-  *out = nullptr;
-  uint8_t* bytes = nullptr;
-  Status s = mem_alloc(count, &bytes);
-  if (s != kOk) return s;
-  if (count > 0) s = file.read(bytes, count);
-  if (s != kOk) {
-    mem_free(&bytes);
-    return s;
-  }
-  *out = bytes;
-  return kOk;
-}
-
-// 0x4000001C unless the file holds `needed` bytes (counted from offset 0).
-Status check_file_holds(GFile& file, uint64_t needed) {
-  uint32_t size = 0;
-  Status s = file.size(&size);
-  if (s != kOk) return s;
-  return needed <= size ? kOk : kEndOfFile;
-}
-
 }  // namespace
 
 GMapDataHeader::GMapDataHeader(GMapDataManager* manager) : m_manager(manager) {}
@@ -61,19 +37,31 @@ void GMapDataHeader::replace_raw(uint8_t* bytes, uint32_t size) {
   total_size = size + 3;
 }
 
+Status GMapDataHeader::read_body(GFile& file, uint32_t length, uint32_t prefix) {
+  // The file must hold the whole body before it is allocated.
+  uint32_t file_size = 0;
+  Status s = file.size(&file_size);
+  if (s != kOk) return s;
+  if (uint64_t{prefix} + length > file_size) return kEndOfFile;
+  uint8_t* body = nullptr;
+  s = mem_alloc(length, &body);
+  if (s != kOk) return s;
+  if (length > 0) s = file.read(body, length);
+  if (s != kOk) {
+    mem_free(&body);
+    return s;
+  }
+  replace_raw(body, length);
+  return parse();
+}
+
 Status GMapDataHeader::read_header(GFile& file) {
   Status s = file.seek(0, 0);
   if (s != kOk) return s;
   uint32_t length = 0;
   s = file.read_u24(&length);
   if (s != kOk) return s;
-  s = check_file_holds(file, uint64_t{length} + 3);
-  if (s != kOk) return s;
-  uint8_t* body = nullptr;
-  s = read_block(file, length, &body);
-  if (s != kOk) return s;
-  replace_raw(body, length);
-  return parse();
+  return read_body(file, length, 3);
 }
 
 Status GMapDataHeader::assign(const uint8_t* body, uint32_t size) {
@@ -122,7 +110,57 @@ Status GMapDataHeader::parse() {
   return kOk;
 }
 
+uint8_t* GMapDataHeader::byte_slot(uint8_t tag) {
+  switch (tag) {
+    case 8: return &record_layout;
+    case 9: return &option9;
+    case 10: return &option10;
+    case 15: return &option15;
+    case 16: return &option16;
+    case 17: return &option17;
+    case 19: return &option19;
+    case 21: return &option21;
+    case 22: return &option22;
+    case 48: return &option48;
+    case 50: return &option50;
+    default: return nullptr;
+  }
+}
+
+uint32_t* GMapDataHeader::word_slot(uint8_t tag) {
+  switch (tag) {
+    case 5: return &value5;
+    case 6: return &format_version;
+    case 12: return &value12;
+    case 49: return &value49;
+    default: return nullptr;
+  }
+}
+
+uint32_t* GMapDataHeader::pair_slot(uint8_t tag) {
+  switch (tag) {
+    case 7: return stamp;
+    case 18: return pair18;
+    default: return nullptr;
+  }
+}
+
 void GMapDataHeader::parse_field(uint8_t tag, const uint8_t* v, uint32_t length) {
+  if (uint8_t* b = byte_slot(tag)) {
+    if (length >= 1) *b = v[0];
+    return;
+  }
+  if (uint32_t* w = word_slot(tag)) {
+    if (length >= 4) *w = le32(v);
+    return;
+  }
+  if (uint32_t* pair = pair_slot(tag)) {
+    if (length >= 8) {
+      pair[0] = le32(v);
+      pair[1] = le32(v + 4);
+    }
+    return;
+  }
   switch (tag) {
     case 1:  // count byte, then that many characters
       if (length >= 1 && length - 1 >= v[0]) text1 = latin1_text(v + 1, v[0]);
@@ -138,44 +176,8 @@ void GMapDataHeader::parse_field(uint8_t tag, const uint8_t* v, uint32_t length)
         height = le32(v + 12) - origin_y;
       }
       break;
-    case 4: {  // mask byte, then one value per set bit, bit 0 first
-      if (length < 1) break;
-      const uint32_t mask = v[0];
-      if (length - 1 < 4u * static_cast<uint32_t>(std::popcount(mask))) break;
-      const uint8_t* p = v + 1;
-      for (uint32_t i = 0; i < 8; ++i) {
-        if (mask >> i & 1) {
-          values4[i] = le32(p);
-          p += 4;
-        } else {
-          values4[i] = 0;
-        }
-      }
-      break;
-    }
-    case 5:
-      if (length >= 4) value5 = le32(v);
-      break;
-    case 6:
-      if (length >= 4) format_version = le32(v);
-      break;
-    case 7:
-      if (length >= 8) {
-        stamp[0] = le32(v);
-        stamp[1] = le32(v + 4);
-      }
-      break;
-    case 8:
-      if (length >= 1) record_layout = v[0];
-      break;
-    case 9:
-      if (length >= 1) option9 = v[0];
-      break;
-    case 10:
-      if (length >= 1) option10 = v[0];
-      break;
-    case 12:
-      if (length >= 4) value12 = le32(v);
+    case 4:  // mask byte, then one value per set bit, bit 0 first
+      read_masked_words(v, length, values4);
       break;
     case 13:
       parse_package_table(v, length);
@@ -186,33 +188,7 @@ void GMapDataHeader::parse_field(uint8_t tag, const uint8_t* v, uint32_t length)
         text_encoding = utf8 ? kEncodingUtf8 : kEncodingLatin1;
       }
       break;
-    case 15:
-    case 16:
-    case 17:
-    case 19:
-    case 21:
-    case 22:
-    case 48:
-    case 50: {
-      if (length < 1) break;
-      uint8_t* slot = tag == 15   ? &option15
-                      : tag == 16 ? &option16
-                      : tag == 17 ? &option17
-                      : tag == 19 ? &option19
-                      : tag == 21 ? &option21
-                      : tag == 22 ? &option22
-                      : tag == 48 ? &option48
-                                  : &option50;
-      *slot = v[0];
-      break;
-    }
-    case 18:
-      if (length >= 8) {
-        pair18[0] = le32(v);
-        pair18[1] = le32(v + 4);
-      }
-      break;
-    case 34:
+    case 34:  // option bytes kept widened
       if (length >= 1) option34 = v[0];
       break;
     case 35:
@@ -223,9 +199,6 @@ void GMapDataHeader::parse_field(uint8_t tag, const uint8_t* v, uint32_t length)
       break;
     case 38:
       text38 = latin1_text(v, length);
-      break;
-    case 49:
-      if (length >= 4) value49 = le32(v);
       break;
     default:  // tag 11 and every tag not listed: skipped
       break;
@@ -259,13 +232,7 @@ Status GMapDataHeader::read_cache_header(const GString& root) {
   uint32_t length = 0;
   s = file.read_u32(&length);
   if (s != kOk) return s;
-  s = check_file_holds(file, uint64_t{length} + 4);
-  if (s != kOk) return s;
-  uint8_t* body = nullptr;
-  s = read_block(file, length, &body);
-  if (s != kOk) return s;
-  replace_raw(body, length);
-  return parse();
+  return read_body(file, length, 4);
 }
 
 Status GMapDataHeader::write_cache_header(const GString& root) const {

@@ -90,8 +90,15 @@ class GMapDataHeader {
   bool fetch_pending = false;
 
  private:
+  // Reads the body of `length` bytes that follows a length prefix of
+  // `prefix` bytes at the file's position, keeps it and parses it.
+  Status read_body(GFile& file, uint32_t length, uint32_t prefix);
   void reset_fields();
   void parse_field(uint8_t tag, const uint8_t* value, uint32_t length);
+  // The fields of the one-byte, 4-byte and two-word tags, or null.
+  uint8_t* byte_slot(uint8_t tag);
+  uint32_t* word_slot(uint8_t tag);
+  uint32_t* pair_slot(uint8_t tag);
   void parse_package_table(const uint8_t* value, uint32_t length);
   // Takes ownership of a mem_alloc block.
   void replace_raw(uint8_t* bytes, uint32_t size);

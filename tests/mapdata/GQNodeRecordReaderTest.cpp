@@ -29,6 +29,22 @@ Bytes body_of(uint32_t size, uint8_t seed) {
   return b;
 }
 
+// A tile file in a temporary folder, the counter its records are charged
+// to, and its root record.
+struct TileFile {
+  TileFile(const Bytes& bytes, uint32_t tile_id) : file(dir, "tile.cdt", bytes), id(tile_id) {}
+  explicit TileFile(const QNodeTree& tree) : TileFile(ContainerWriter::tile(tree), tree.root_qnr()) {}
+
+  Status read(GQNodeRecord** record, uint32_t offset = 0) {
+    return GQNodeRecordReader::read_record(counter, file.get(), offset, id, record);
+  }
+
+  zgeo_test::TempDir dir;
+  zgeo_test::SharedFile file;
+  GMemoryCounter counter;
+  uint32_t id;
+};
+
 Status decode(const Bytes& bytes, uint32_t file_id, GQNodeHead* head) {
   return GQNodeRecordReader::decode_head(bytes.data(), static_cast<uint32_t>(bytes.size()), file_id, head);
 }
@@ -137,20 +153,16 @@ TEST(GQNodeRecordReader, HeadOver128BytesIsBroken) {
 }
 
 TEST(GQNodeRecordReader, ReadsRecordsAndPackagesFromATileFile) {
-  zgeo_test::TempDir dir;
   QNodeTree tree(0x19);
   QNodeSpec& root = tree.root();
   root.add(3, body_of(1, 1)).add(53, body_of(255, 2)).add(54, body_of(256, 3)).add(119, body_of(70000, 4));
   root.child(1).add(0, body_of(10, 5));
   root.external[3] = true;
   const Bytes bytes = ContainerWriter::tile(tree);
-  zgeo_test::SharedFile file(dir, "19.cdt", bytes);
-  ASSERT_EQ(file.open_status(), kOk);
-
-  GMemoryCounter counter;
+  TileFile tile(bytes, tree.root_qnr());
   GQNodeRecord* record = nullptr;
-  ASSERT_EQ(GQNodeRecordReader::read_record(counter, file.get(), 0, 0x19, &record), kOk);
-  EXPECT_EQ(file.get()->reference_count(), 2);  // the test's and the record's
+  ASSERT_EQ(tile.read(&record), kOk);
+  EXPECT_EQ(tile.file.get()->reference_count(), 2);  // the test's and the record's
   EXPECT_EQ(record->file_id(), 0x19u);
   EXPECT_EQ(record->child_offset(0), GQNodeRecord::kAbsentChild);
   EXPECT_NE(record->child_offset(1), 0u);
@@ -158,7 +170,7 @@ TEST(GQNodeRecordReader, ReadsRecordsAndPackagesFromATileFile) {
   EXPECT_EQ(record->child_offset(3), 0u);  // in a tile file of its own
   ASSERT_EQ(record->package_count(), 4u);
   EXPECT_EQ(record->body_size(), 1u + 255 + 256 + 70000);
-  const uint32_t after_read = counter.bytes();
+  const uint32_t after_read = tile.counter.bytes();
   EXPECT_EQ(after_read, record->account_bytes());
   EXPECT_EQ(after_read, sizeof(GQNodeRecord) + 4 * sizeof(GPackageEntry));
 
@@ -170,12 +182,12 @@ TEST(GQNodeRecordReader, ReadsRecordsAndPackagesFromATileFile) {
     EXPECT_EQ(Bytes(entry->data, entry->data + entry->size), expected);
     EXPECT_EQ(entry->borrowed, 0);
   }
-  EXPECT_EQ(counter.bytes(), after_read + 1 + 255 + 256 + 70000);
+  EXPECT_EQ(tile.counter.bytes(), after_read + 1 + 255 + 256 + 70000);
   // Loading again hands out the same bytes without charging again.
   GPackageEntry* again = nullptr;
   ASSERT_EQ(GQNodeRecordReader::load_package(*record, 119, nullptr, &again), kOk);
   EXPECT_EQ(again, record->find_entry(119));
-  EXPECT_EQ(counter.bytes(), after_read + 1 + 255 + 256 + 70000);
+  EXPECT_EQ(tile.counter.bytes(), after_read + 1 + 255 + 256 + 70000);
 
   for (uint32_t id : {0u, 52u, 118u, 120u, 127u, 500u}) {
     EXPECT_EQ(GQNodeRecordReader::load_package(*record, id, nullptr, &entry), kNotYetAvailable) << id;
@@ -183,22 +195,21 @@ TEST(GQNodeRecordReader, ReadsRecordsAndPackagesFromATileFile) {
   }
 
   GQNodeRecord* child = nullptr;
-  ASSERT_EQ(GQNodeRecordReader::read_record(counter, file.get(), record->child_offset(1), 0x19, &child), kOk);
+  ASSERT_EQ(tile.read(&child, record->child_offset(1)), kOk);
   ASSERT_EQ(GQNodeRecordReader::load_package(*child, 0, nullptr, &entry), kOk);
   EXPECT_EQ(Bytes(entry->data, entry->data + entry->size), body_of(10, 5));
-  EXPECT_EQ(file.get()->reference_count(), 3);
+  EXPECT_EQ(tile.file.get()->reference_count(), 3);
   delete child;
   delete record;
-  EXPECT_EQ(counter.bytes(), 0u);
-  EXPECT_EQ(file.get()->reference_count(), 1);
+  EXPECT_EQ(tile.counter.bytes(), 0u);
+  EXPECT_EQ(tile.file.get()->reference_count(), 1);
 }
 
 TEST(GQNodeRecordReader, DatasetRecordsHoldNoFileReference) {
-  zgeo_test::TempDir dir;
   QNodeTree tree;
   tree.root().add(7, body_of(3, 9));
-  const Bytes bytes = ContainerWriter::dataset({}, tree);
-  zgeo_test::SharedFile file(dir, "map.cdt", bytes);
+  zgeo_test::TempDir dir;
+  zgeo_test::SharedFile file(dir, "map.cdt", ContainerWriter::dataset({}, tree));
   GMemoryCounter counter;
   GQNodeRecord* record = nullptr;
   ASSERT_EQ(GQNodeRecordReader::read_record(counter, file.get(), 3, 0, &record), kOk);
@@ -210,32 +221,28 @@ TEST(GQNodeRecordReader, DatasetRecordsHoldNoFileReference) {
 }
 
 TEST(GQNodeRecordReader, RecordWithoutPackageArrayHasNoPackages) {
-  zgeo_test::TempDir dir;
   QNodeTree tree(5);
   tree.root().child(0);  // a node without packages
-  zgeo_test::SharedFile file(dir, "5.cdt", ContainerWriter::tile(tree));
-  GMemoryCounter counter;
+  TileFile tile(tree);
   GQNodeRecord* record = nullptr;
-  ASSERT_EQ(GQNodeRecordReader::read_record(counter, file.get(), 0, 5, &record), kOk);
+  ASSERT_EQ(tile.read(&record), kOk);
   EXPECT_FALSE(record->has_package_array());
   EXPECT_EQ(record->package_count(), 0u);
   for (uint32_t id = 0; id < 128; ++id) {
     GPackageEntry* entry = nullptr;
     ASSERT_EQ(GQNodeRecordReader::load_package(*record, id, nullptr, &entry), kNotYetAvailable) << id;
   }
-  EXPECT_EQ(counter.bytes(), sizeof(GQNodeRecord));
+  EXPECT_EQ(tile.counter.bytes(), sizeof(GQNodeRecord));
   delete record;
 }
 
 TEST(GQNodeRecordReader, MaskBitsAbove119NeverCount) {
-  zgeo_test::TempDir dir;
   QNodeTree tree(5);
   tree.root().add(96, body_of(4, 1)).add(119, body_of(6, 2));
   tree.root().unused_mask_bits = 0xFF;
-  zgeo_test::SharedFile file(dir, "5.cdt", ContainerWriter::tile(tree));
-  GMemoryCounter counter;
+  TileFile tile(tree);
   GQNodeRecord* record = nullptr;
-  ASSERT_EQ(GQNodeRecordReader::read_record(counter, file.get(), 0, 5, &record), kOk);
+  ASSERT_EQ(tile.read(&record), kOk);
   EXPECT_EQ(record->package_count(), 2u);
   EXPECT_EQ(record->package_mask()[3], 0x00800001u);
   EXPECT_EQ(record->package_index(119), 1u);
@@ -250,38 +257,34 @@ TEST(GQNodeRecordReader, MaskBitsAbove119NeverCount) {
 }
 
 TEST(GQNodeRecordReader, RecordsPastTheFileAreBrokenAndBodiesPastItAreRefused) {
-  zgeo_test::TempDir dir;
   QNodeTree tree(5);
   tree.root().add(1, body_of(100, 1)).add(2, body_of(5, 2));
   Bytes bytes = ContainerWriter::tile(tree);
   bytes.resize(bytes.size() - 3);  // the end of package 2 is gone
-  zgeo_test::SharedFile file(dir, "5.cdt", bytes);
-  GMemoryCounter counter;
+  TileFile tile(bytes, tree.root_qnr());
   GQNodeRecord* record = nullptr;
   for (uint32_t offset : {static_cast<uint32_t>(bytes.size()), 0xFFFFFFF0u}) {
-    EXPECT_EQ(GQNodeRecordReader::read_record(counter, file.get(), offset, 5, &record), kBrokenRecord);
+    EXPECT_EQ(tile.read(&record, offset), kBrokenRecord);
     EXPECT_EQ(record, nullptr);
   }
-  EXPECT_EQ(counter.bytes(), 0u);
-  ASSERT_EQ(GQNodeRecordReader::read_record(counter, file.get(), 0, 5, &record), kOk);
-  const uint32_t charged = counter.bytes();
+  EXPECT_EQ(tile.counter.bytes(), 0u);
+  ASSERT_EQ(tile.read(&record), kOk);
+  const uint32_t charged = tile.counter.bytes();
   GPackageEntry* entry = nullptr;
   EXPECT_EQ(GQNodeRecordReader::load_package(*record, 2, nullptr, &entry), kEndOfFile);
   EXPECT_EQ(GQNodeRecordReader::load_package(*record, 1, nullptr, &entry), kOk);
   EXPECT_EQ(record->find_entry(2)->data, nullptr);
-  EXPECT_EQ(counter.bytes(), charged + 100);
+  EXPECT_EQ(tile.counter.bytes(), charged + 100);
   delete record;
-  EXPECT_EQ(counter.bytes(), 0u);
+  EXPECT_EQ(tile.counter.bytes(), 0u);
 }
 
 TEST(GQNodeRecordReader, OutOfMemoryLeavesNothingBehind) {
-  zgeo_test::TempDir dir;
   QNodeTree tree(5);
   tree.root().add(1, body_of(8, 1));
-  zgeo_test::SharedFile file(dir, "5.cdt", ContainerWriter::tile(tree));
-  GMemoryCounter counter;
+  TileFile tile(tree);
   GQNodeRecord* warm = nullptr;  // the file's block cache holds the head from now on
-  ASSERT_EQ(GQNodeRecordReader::read_record(counter, file.get(), 0, 5, &warm), kOk);
+  ASSERT_EQ(tile.read(&warm), kOk);
   delete warm;
   for (uint64_t failing : {0u, 1u}) {  // the record, then its entry array
     SCOPED_TRACE(failing);
@@ -289,23 +292,23 @@ TEST(GQNodeRecordReader, OutOfMemoryLeavesNothingBehind) {
     GQNodeRecord* record = nullptr;
     {
       ScopedAllocFailure fail(failing, 1);
-      EXPECT_EQ(GQNodeRecordReader::read_record(counter, file.get(), 0, 5, &record), kOutOfMemory);
+      EXPECT_EQ(tile.read(&record), kOutOfMemory);
     }
     EXPECT_EQ(record, nullptr);
-    EXPECT_EQ(counter.bytes(), 0u);
-    EXPECT_EQ(file.get()->reference_count(), 1);
+    EXPECT_EQ(tile.counter.bytes(), 0u);
+    EXPECT_EQ(tile.file.get()->reference_count(), 1);
   }
   // A body that cannot be allocated is not charged and can be loaded later.
   GQNodeRecord* record = nullptr;
-  ASSERT_EQ(GQNodeRecordReader::read_record(counter, file.get(), 0, 5, &record), kOk);
-  const uint32_t charged = counter.bytes();
+  ASSERT_EQ(tile.read(&record), kOk);
+  const uint32_t charged = tile.counter.bytes();
   GPackageEntry* entry = nullptr;
   {
     zgeo_test::AssertionCapture capture;
     ScopedAllocFailure fail(0, 1);
     EXPECT_EQ(GQNodeRecordReader::load_package(*record, 1, nullptr, &entry), kOutOfMemory);
   }
-  EXPECT_EQ(counter.bytes(), charged);
+  EXPECT_EQ(tile.counter.bytes(), charged);
   EXPECT_EQ(GQNodeRecordReader::load_package(*record, 1, nullptr, &entry), kOk);
   delete record;
 }
@@ -331,18 +334,16 @@ class FileSource : public GTileFileSource {
 }  // namespace
 
 TEST(GQNodeRecordReader, DetachedRecordsReopenTheirTileFile) {
-  zgeo_test::TempDir dir;
   QNodeTree tree(0x1A2B);
   tree.root().add(4, body_of(20, 4)).add(5, body_of(30, 5));
-  zgeo_test::SharedFile file(dir, "1a2b.cdt", ContainerWriter::tile(tree));
-  GMemoryCounter counter;
+  TileFile tile(tree);
   GQNodeRecord* record = nullptr;
-  ASSERT_EQ(GQNodeRecordReader::read_record(counter, file.get(), 0, 0x1A2B, &record), kOk);
+  ASSERT_EQ(tile.read(&record), kOk);
   GPackageEntry* entry = nullptr;
   ASSERT_EQ(GQNodeRecordReader::load_package(*record, 4, nullptr, &entry), kOk);
 
   GFileRef* detached = record->detach_file();
-  ASSERT_EQ(detached, file.get());
+  ASSERT_EQ(detached, tile.file.get());
   detached->remove_reference();
   EXPECT_TRUE(record->is_detached());
   EXPECT_EQ(record->file_id(), 0x1A2Bu);
@@ -351,27 +352,25 @@ TEST(GQNodeRecordReader, DetachedRecordsReopenTheirTileFile) {
   EXPECT_EQ(GQNodeRecordReader::load_package(*record, 5, nullptr, &entry), kNotYetAvailable);
   FileSource none(nullptr);
   EXPECT_EQ(GQNodeRecordReader::load_package(*record, 5, &none, &entry), kNotYetAvailable);
-  FileSource source(file.get());
+  FileSource source(tile.file.get());
   ASSERT_EQ(GQNodeRecordReader::load_package(*record, 5, &source, &entry), kOk);
   EXPECT_EQ(Bytes(entry->data, entry->data + entry->size), body_of(30, 5));
   EXPECT_EQ(source.ids, std::vector<uint32_t>{0x1A2Bu});
-  EXPECT_EQ(record->file(), file.get());
-  EXPECT_EQ(file.get()->reference_count(), 2);
+  EXPECT_EQ(record->file(), tile.file.get());
+  EXPECT_EQ(tile.file.get()->reference_count(), 2);
   delete record;
-  EXPECT_EQ(file.get()->reference_count(), 1);
-  EXPECT_EQ(counter.bytes(), 0u);
+  EXPECT_EQ(tile.file.get()->reference_count(), 1);
+  EXPECT_EQ(tile.counter.bytes(), 0u);
 }
 
 TEST(GQNodeRecordReader, MemoryBodiesAreBorrowedAndBounded) {
-  zgeo_test::TempDir dir;
   QNodeTree tree(5);
   tree.root().add(1, body_of(8, 1)).add(2, body_of(9, 2));
   const Bytes bytes = ContainerWriter::tile(tree);
-  zgeo_test::SharedFile file(dir, "5.cdt", bytes);
-  GMemoryCounter counter;
+  TileFile tile(bytes, tree.root_qnr());
   GQNodeRecord* record = nullptr;
-  ASSERT_EQ(GQNodeRecordReader::read_record(counter, file.get(), 0, 5, &record), kOk);
-  const uint32_t charged = counter.bytes();
+  ASSERT_EQ(tile.read(&record), kOk);
+  const uint32_t charged = tile.counter.bytes();
   // The buffer holds all of package 1 and only part of package 2.
   record->set_memory_bodies(bytes.data(), static_cast<uint32_t>(bytes.size()) - 1);
   GPackageEntry* entry = nullptr;
@@ -379,20 +378,18 @@ TEST(GQNodeRecordReader, MemoryBodiesAreBorrowedAndBounded) {
   EXPECT_EQ(entry->borrowed, 1);
   EXPECT_EQ(entry->data, bytes.data() + record->first_body_offset());
   EXPECT_EQ(GQNodeRecordReader::load_package(*record, 2, nullptr, &entry), kEndOfFile);
-  EXPECT_EQ(counter.bytes(), charged);
+  EXPECT_EQ(tile.counter.bytes(), charged);
   delete record;  // must not free the borrowed bytes
-  EXPECT_EQ(counter.bytes(), 0u);
+  EXPECT_EQ(tile.counter.bytes(), 0u);
 }
 
 TEST(GQNodeRecordReader, UnusedBodiesCanBeFreed) {
-  zgeo_test::TempDir dir;
   QNodeTree tree(5);
   tree.root().add(1, body_of(8, 1)).add(2, body_of(9, 2));
-  zgeo_test::SharedFile file(dir, "5.cdt", ContainerWriter::tile(tree));
-  GMemoryCounter counter;
+  TileFile tile(tree);
   GQNodeRecord* record = nullptr;
-  ASSERT_EQ(GQNodeRecordReader::read_record(counter, file.get(), 0, 5, &record), kOk);
-  const uint32_t charged = counter.bytes();
+  ASSERT_EQ(tile.read(&record), kOk);
+  const uint32_t charged = tile.counter.bytes();
   GPackageEntry* one = nullptr;
   GPackageEntry* two = nullptr;
   ASSERT_EQ(GQNodeRecordReader::load_package(*record, 1, nullptr, &one), kOk);
@@ -403,9 +400,9 @@ TEST(GQNodeRecordReader, UnusedBodiesCanBeFreed) {
   record->free_unused_packages();
   EXPECT_NE(one->data, nullptr);
   EXPECT_EQ(two->data, nullptr);
-  EXPECT_EQ(counter.bytes(), charged + 8);
+  EXPECT_EQ(tile.counter.bytes(), charged + 8);
   one->use_count = 0;
   record->free_unused_packages();
-  EXPECT_EQ(counter.bytes(), charged);
+  EXPECT_EQ(tile.counter.bytes(), charged);
   delete record;
 }
