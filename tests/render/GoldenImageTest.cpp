@@ -28,7 +28,7 @@ TEST(ImageCompare, ReportsDifferencesAndWritesADiff) {
   EXPECT_FALSE(zgeo_test::images_match(a, b, 0, "compare_probe"));
   EXPECT_TRUE(zgeo_test::images_match(a, b, 2, "compare_probe"));
   zgeo_render::Image diff;
-  ASSERT_TRUE(zgeo_render::read_png("compare_probe.diff.png", &diff));
+  ASSERT_TRUE(zgeo_render::read_png((zgeo_test::image_output_dir() / "compare_probe.diff.png").string(), &diff));
   EXPECT_EQ(diff.pixels[1], 0xFF0000FFu);
   b.width = 1;
   EXPECT_FALSE(zgeo_test::images_match(a, b, 255, "compare_probe"));

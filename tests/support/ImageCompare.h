@@ -24,6 +24,16 @@ inline int channel_difference(uint32_t a, uint32_t b) {
   return worst;
 }
 
+// Where failed comparisons write their images: $ZGEO_TEST_OUTPUT_DIR, or a
+// folder in the system's temporary directory; never the source tree.
+inline std::filesystem::path image_output_dir() {
+  const char* dir = std::getenv("ZGEO_TEST_OUTPUT_DIR");
+  std::filesystem::path path =
+      dir && *dir ? std::filesystem::path(dir) : std::filesystem::temp_directory_path() / "zgeo-image-diffs";
+  std::filesystem::create_directories(path);
+  return path;
+}
+
 inline ::testing::AssertionResult images_match(const zgeo_render::Image& actual, const zgeo_render::Image& expected,
                                                int tolerance, const std::string& name) {
   if (actual.width != expected.width || actual.height != expected.height) {
@@ -46,7 +56,8 @@ inline ::testing::AssertionResult images_match(const zgeo_render::Image& actual,
     }
   }
   if (bad == 0) return ::testing::AssertionSuccess();
-  const std::string actual_path = name + ".actual.png", diff_path = name + ".diff.png";
+  const std::string actual_path = (image_output_dir() / (name + ".actual.png")).string();
+  const std::string diff_path = (image_output_dir() / (name + ".diff.png")).string();
   zgeo_render::write_png(actual_path, actual);
   zgeo_render::write_png(diff_path, diff);
   return ::testing::AssertionFailure() << name << ": " << bad << " pixels differ (worst channel difference "
