@@ -6,12 +6,15 @@
 #include "common/GDir.h"
 #include "common/GFile.h"
 #include "common/Path.h"
+#include "mapdata/ConfigFile.h"
 #include "mapdata/DataItem.h"
 #include "mapdata/EntryUnlink.h"
 #include "mapdata/GDiskQNodeFile.h"
 #include "mapdata/GMemQNodeFile.h"
 #include "mapdata/GOpenFileTable.h"
-#include "mapdata/RecordCacheAccess.h"
+#include "mapdata/GMapDataVersion.h"
+#include "mapdata/GQNodeRecord.h"
+#include "mapdata/GQNodeRecordReader.h"
 
 namespace zcore {
 namespace {
@@ -98,9 +101,15 @@ void delete_table(SimpleHashTable*& table) {
 
 DataItem* item_of(SimpleHashTable::Entry* e) { return static_cast<DataItem*>(e); }
 
+// The memory file a record reads from, null for any other file.
+GMemQNodeFile* memory_file_of(const GQNodeRecord* record) {
+  GFile* file = record->file();
+  return file && !file->is_on_disk() ? dynamic_cast<GMemQNodeFile*>(file) : nullptr;
+}
+
 }  // namespace
 
-DataItem::~DataItem() { delete_record(record); }
+DataItem::~DataItem() { delete record; }
 
 GDiskCache::GDiskCache() : m_root(u"./diskcache") {}
 
@@ -235,12 +244,17 @@ GDiskQNodeFile* GDiskCache::open_tile_file(uint32_t id, bool* present) {
   return file;
 }
 
+GFileRef* GDiskCache::reopen_tile_file(uint32_t id) {
+  bool present = false;
+  return open_tile_file(id, &present);
+}
+
 Status GDiskCache::read_tile_record(uint32_t id, GQNodeRecord** record) {
   *record = nullptr;
   bool present = false;
   GDiskQNodeFile* file = open_tile_file(id, &present);
   if (!file) return kNotYetAvailable;
-  const Status s = read_record_at_start(m_memory, file, id, record);
+  const Status s = GQNodeRecordReader::read_record(m_memory, file, 0, id, record);
   // The record holds its own reference; a failed read leaves none.
   file->remove_reference();
   return s;
@@ -262,7 +276,10 @@ void GDiskCache::store(GMemQNodeFile& file) {
   }
   if (!counted) return;
   remove_state(file.m_id, is_node_extension(file.m_extension) ? QblockEntry::kNodeFile : QblockEntry::kOtherFile);
-  if (m_total_hook) m_total_hook(m_total_context, m_disk_total);
+  if (m_disk_total != process_cache_total()) {
+    set_process_cache_total(m_disk_total);
+    save_config_file(m_root);
+  }
 }
 
 Status GDiskCache::write_tile(const GString& path, const uint8_t* bytes, uint32_t count) {
@@ -325,9 +342,9 @@ bool GDiskCache::release_files_of(SimpleHashTable& generation, bool stop_at_firs
   SimpleHashTable::Iterator it;
   while (SimpleHashTable::Entry* e = generation.next(it)) {
     GQNodeRecord* record = item_of(e)->record;
-    GFileRef* file = record_file(record);
-    if (!file || !file->is_on_disk()) continue;
-    detach_record_file(record);
+    if (!record->file() || !record->file()->is_on_disk()) continue;
+    GFileRef* file = record->detach_file();  // null for a dataset's own file
+    if (!file) continue;
     const bool last = file->reference_count() == 1;
     file->remove_reference();
     if (last) {
@@ -360,9 +377,8 @@ void GDiskCache::trim_older_generation() {
   auto mark = [](SimpleHashTable& table, bool count) {
     SimpleHashTable::Iterator it;
     while (SimpleHashTable::Entry* e = table.next(it)) {
-      GFileRef* file = record_file(item_of(e)->record);
-      if (!file || file->is_on_disk()) continue;
-      auto* memory = static_cast<GMemQNodeFile*>(file);
+      GMemQNodeFile* memory = memory_file_of(item_of(e)->record);
+      if (!memory) continue;
       memory->cache_holders = count ? memory->cache_holders + 1 : 0;
     }
   };
@@ -376,17 +392,16 @@ void GDiskCache::trim_older_generation() {
     SimpleHashTable::Entry* e = m_older->next(it);
     if (!e) break;
     GQNodeRecord* record = item_of(e)->record;
-    GFileRef* file = record_file(record);
-    GMemQNodeFile* memory = file && !file->is_on_disk() ? static_cast<GMemQNodeFile*>(file) : nullptr;
+    GMemQNodeFile* memory = memory_file_of(record);
     const bool used_elsewhere =
         memory && static_cast<uint32_t>(memory->reference_count()) > memory->cache_holders;
     unlink_entry(*m_older, e);
-    if (used_elsewhere || record_has_package_in_use(record)) {
+    if (used_elsewhere || record->has_package_in_use()) {
       m_newer->insert(e);
       continue;
     }
     if (memory) --memory->cache_holders;
-    free_record_packages(record);
+    record->free_unused_packages();
     delete e;  // may store the memory file when this record held it last
   }
 }

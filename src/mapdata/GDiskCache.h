@@ -14,6 +14,7 @@
 #include "common/SimpleHashTable.h"
 #include "common/Status.h"
 #include "mapdata/GMemoryCounter.h"
+#include "mapdata/GQNodeRecordReader.h"
 #include "mapdata/QblockEntry.h"
 
 namespace zcore {
@@ -23,7 +24,7 @@ class GMemQNodeFile;
 class GOpenFileTable;
 class GQNodeRecord;
 
-class GDiskCache {
+class GDiskCache : public GTileFileSource {
  public:
   static constexpr uint64_t kDefaultLimit = 0x20000000;  // 512 MiB
   static constexpr uint32_t kRecordBuckets = 256;
@@ -40,7 +41,7 @@ class GDiskCache {
   static constexpr uint32_t kOnlineSource = 65535;
 
   GDiskCache();
-  ~GDiskCache();  // close()
+  ~GDiskCache() override;  // close()
   GDiskCache(const GDiskCache&) = delete;
   GDiskCache& operator=(const GDiskCache&) = delete;
 
@@ -87,6 +88,8 @@ class GDiskCache {
   // (present tells which). Null for a file that failed to open before, one
   // that cannot be opened now (remembered as failed) and an empty one.
   GDiskQNodeFile* open_tile_file(uint32_t id, bool* present);
+  // open_tile_file for records whose file was detached.
+  GFileRef* reopen_tile_file(uint32_t id) override;
   // The record at offset 0 of a node's tile file: 0x48000002 when there is
   // no tile file; a read error is the answer.
   Status read_tile_record(uint32_t id, GQNodeRecord** record);
@@ -99,7 +102,10 @@ class GDiskCache {
   // Detaches disk files from cached records until an open file closes.
   void release_idle_files();
 
-  // Writes a memory file into the cache; called by its destructor.
+  // Writes a memory file into the cache; called by its destructor. A
+  // counted file then ends its download state, and when the disk total
+  // differs from the process-wide cache total, that takes the new value
+  // and "config.cfg" is saved.
   void store(GMemQNodeFile& file);
 
   // Bytes held in memory by node records, their package entries, loaded
@@ -114,15 +120,6 @@ class GDiskCache {
   uint32_t eviction_bucket() const { return m_bucket; }
   uint64_t last_trim_ticks() const { return m_last_trim; }
   GOpenFileTable* open_files() const { return m_open_files; }
-
-  // Called after a counted memory file left the cache (stored or not) with
-  // the disk total; the manager compares it with the process-wide total
-  // and saves "config.cfg" when they differ.
-  using TotalHook = void (*)(void* context, uint64_t disk_total);
-  void set_total_hook(TotalHook hook, void* context) {
-    m_total_hook = hook;
-    m_total_context = context;
-  }
 
  private:
   // Moves entries of the older generation that are still needed into the
@@ -151,8 +148,6 @@ class GDiskCache {
   uint32_t m_bucket = 0;
   uint64_t m_last_trim = 0;
   GOpenFileTable* m_open_files = nullptr;
-  TotalHook m_total_hook = nullptr;
-  void* m_total_context = nullptr;
 };
 
 }  // namespace zcore

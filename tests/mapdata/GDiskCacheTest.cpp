@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "common/Mem.h"
+#include "common/ProcessState.h"
 #include "mapdata/CacheFixture.h"
+#include "mapdata/GMapDataVersion.h"
 #include "mapdata/QblockEntry.h"
 #include "mapdata/GDiskQNodeFile.h"
 #include "support/AssertionCapture.h"
@@ -210,18 +212,40 @@ TEST(GDiskCache, AStoreEndsAFailedOpen) {
   file->remove_reference();
 }
 
-TEST(GDiskCache, TheTotalHookHearsOfCountedFilesOnly) {
+// The byte total saved in the root's "config.cfg", or -1 without one.
+int64_t saved_total(const CacheFixture& f) {
+  if (!f.exists("config.cfg")) return -1;
+  const auto bytes = f.get("config.cfg");
+  if (bytes.size() != 32) return -2;
+  uint64_t total = 0;
+  for (int i = 7; i >= 0; --i) total = total << 8 | bytes[24 + i];
+  return static_cast<int64_t>(total);
+}
+
+TEST(GDiskCache, ACountedFileSavesAChangedTotal) {
+  reset_process_state();
   CacheFixture f;
-  std::vector<uint64_t> heard;
-  f.cache.set_total_hook([](void* context, uint64_t total) { static_cast<std::vector<uint64_t>*>(context)->push_back(total); },
-                         &heard);
   f.store(0x21, bytes_of(8));
-  f.store(0xFFFFFFFF, bytes_of(4), false);
-  auto* closed = new GMemQNodeFile(0x22, &f.cache, true);
-  closed->add_reference();
-  closed->close();
-  closed->remove_reference();
-  EXPECT_EQ(heard, (std::vector<uint64_t>{8, 12}));
+  EXPECT_EQ(saved_total(f), 8);
+  EXPECT_EQ(process_cache_total(), 8u);
+
+  std::filesystem::remove(f.path("config.cfg"));
+  f.store(0xFFFFFFFF, bytes_of(4), false);  // uncounted: counts, saves nothing
+  EXPECT_EQ(f.cache.disk_total(), 12u);
+  EXPECT_EQ(saved_total(f), -1);
+
+  auto closed = [&] {
+    auto* file = new GMemQNodeFile(0x22, &f.cache, true);
+    file->add_reference();
+    file->close();
+    file->remove_reference();
+  };
+  closed();  // stores nothing, but the total differs from the saved one
+  EXPECT_EQ(saved_total(f), 12);
+  std::filesystem::remove(f.path("config.cfg"));
+  closed();
+  EXPECT_EQ(saved_total(f), -1) << "an unchanged total is not saved again";
+  reset_process_state();
 }
 
 TEST(GDiskCache, AFileThatWouldReachTheLimitEvictsTwiceFirst) {
