@@ -185,6 +185,12 @@ uint32_t GDiskCache::record_count() const {
   return (m_older ? m_older->size() : 0) + (m_newer ? m_newer->size() : 0);
 }
 
+uint32_t GDiskCache::generation_of(uint32_t qnr, uint32_t source) const {
+  if (m_newer && m_newer->find({qnr, source})) return 2;
+  if (m_older && m_older->find({qnr, source})) return 1;
+  return 0;
+}
+
 // --- download states and failed opens
 
 QblockEntry* GDiskCache::find_state(uint32_t id, uint32_t kind) const {

@@ -71,6 +71,8 @@ class GDiskCache : public GTileFileSource {
   // 0x40000001 when out of memory (the record stays the caller's).
   Status add_record(uint32_t qnr, uint32_t source, GQNodeRecord* record);
   uint32_t record_count() const;
+  // Where a record is, without moving it: 0 absent, 1 older, 2 newer.
+  uint32_t generation_of(uint32_t qnr, uint32_t source) const;
 
   // Download states, keyed (id, kind); find_state is null when absent or
   // when the table is missing.
