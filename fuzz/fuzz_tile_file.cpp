@@ -1,9 +1,11 @@
-// Arbitrary bytes as a downloaded tile: received into a memory file,
-// stored into a disk cache in a temporary directory, opened again as a
-// tile file and read back. The memory file is also driven by offsets and
-// sizes taken from the bytes themselves, as a record reader would take
-// package offsets from them; borrowed bytes are touched, so a read outside
-// the buffer is caught.
+// Arbitrary bytes as a downloaded tile: received into a memory file whose
+// root record and packages are read in place, stored into a disk cache in
+// a temporary directory, opened again as a tile file, its root record read
+// into the record cache, its file released and reopened, and the record
+// trimmed away. The memory file is also driven by offsets and sizes taken
+// from the bytes, as package entries name them; borrowed bytes are
+// touched, so a read outside the buffer is caught. Every byte charged to
+// the memory counter and every open file is given back.
 #include <stdlib.h>
 
 #include <cstddef>
@@ -12,11 +14,14 @@
 #include <filesystem>
 #include <string>
 
+#include "common/Clock.h"
 #include "common/GPackageEntry.h"
 #include "mapdata/GDiskCache.h"
 #include "mapdata/GDiskQNodeFile.h"
 #include "mapdata/GMemQNodeFile.h"
 #include "mapdata/GOpenFileTable.h"
+#include "mapdata/GQNodeRecord.h"
+#include "mapdata/GQNodeRecordReader.h"
 
 using namespace zcore;
 
@@ -52,6 +57,16 @@ struct Cache {
   GDiskCache cache;
 };
 
+// Loads every package of the record and touches its first and last byte.
+void load_all(GQNodeRecord& record, GTileFileSource* source) {
+  for (uint32_t id = 0; id < GQNodeRecord::kPackageLimit; ++id) {
+    GPackageEntry* entry = nullptr;
+    if (GQNodeRecordReader::load_package(record, id, source, &entry) != kOk) continue;
+    volatile uint8_t touch = entry->data[0] ^ entry->data[entry->size - 1];
+    (void)touch;
+  }
+}
+
 // Offsets and sizes from the bytes, as package entries would name them.
 void drive(GMemQNodeFile& file, const uint8_t* data, size_t size) {
   uint32_t sum = 0;
@@ -85,6 +100,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto* file = new GMemQNodeFile(id, &c.cache, true);
   file->add_reference();
   require(file->write(data, static_cast<uint32_t>(size)) == kOk);
+  GQNodeRecord* in_memory = nullptr;
+  if (GQNodeRecordReader::read_record(c.cache.memory_counter(), file, 0, id, &in_memory) == kOk) {
+    load_all(*in_memory, nullptr);
+    delete in_memory;
+  }
   drive(*file, data, size);
   require(file->seek_end() == kOk);
   file->remove_reference();  // stores the tile
@@ -100,6 +120,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     require(tile->read(head, n) == kOk);
     require(std::memcmp(head, data, n) == 0);
     tile->remove_reference();
+  }
+
+  GQNodeRecord* record = nullptr;
+  if (c.cache.read_tile_record(id, &record) == kOk) {
+    load_all(*record, &c.cache);
+    require(c.cache.add_record(id, GDiskCache::kOnlineSource, record) == kOk);
+    c.cache.release_idle_files();
+    require(c.files.count() == 0 && record->is_detached());
+    for (GPackageEntry* e = record->entries(); e != record->entries() + record->package_count(); ++e)
+      e->use_count = 0;
+    record->free_unused_packages();
+    load_all(*record, &c.cache);  // through the reopened tile file
+    // A trim at the start mark deletes every record without packages in use.
+    static ManualClock clock;
+    ScopedClock scope(clock);
+    clock.advance_ms(GDiskCache::kTrimIntervalMs);
+    const uint32_t extra = GDiskCache::kTrimHighMark;
+    c.cache.memory_counter().add(extra);
+    c.cache.trim();
+    c.cache.memory_counter().subtract(extra);
+    require(c.cache.record_count() == 0);
   }
   require(c.files.count() == 0);
   require(c.cache.memory_bytes() == 0);
