@@ -1,7 +1,8 @@
 // The disk cache storing 10,000 downloaded tiles (memory files that write
 // themselves into the cache when they go) and evicting them again, bucket
 // by bucket, against the same files written and removed with plain stdio
-// in the same run. Counters: tiles per second and bytes per second.
+// in the same run. Counters: tiles per second and bytes per second. Each
+// store also saves "config.cfg", since it changes the disk total.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -71,7 +72,19 @@ struct BenchCache {
   zcore::GDiskCache cache;
 };
 
-void set_counters(benchmark::State& state) {
+// Runs body once per round and reports tiles and bytes per second; with
+// refill, the cache's tiles are stored again (untimed) before each round.
+template <class Body>
+void rounds(benchmark::State& state, BenchCache& b, bool refill, Body body) {
+  const auto bytes = tile_bytes(1);
+  for (auto _ : state) {
+    if (refill) {
+      state.PauseTiming();
+      b.store_all(bytes);
+      state.ResumeTiming();
+    }
+    body();
+  }
   state.counters["tiles/s"] = benchmark::Counter(double(kTiles), benchmark::Counter::kIsIterationInvariantRate);
   state.counters["bytes/s"] =
       benchmark::Counter(double(kTiles) * kTileBytes, benchmark::Counter::kIsIterationInvariantRate);
@@ -80,11 +93,7 @@ void set_counters(benchmark::State& state) {
 void BM_StoreTiles(benchmark::State& state) {
   BenchCache b;
   const auto bytes = tile_bytes(1);
-  for (auto _ : state) {
-    b.store_all(bytes);  // replaces the files of the previous round
-  }
-  state.counters["disk_total"] = double(b.cache.disk_total());
-  set_counters(state);
+  rounds(state, b, false, [&] { b.store_all(bytes); });  // replaces the previous round's files
 }
 BENCHMARK(BM_StoreTiles)->Unit(benchmark::kMillisecond);
 
@@ -92,50 +101,38 @@ void BM_StdioWriteReference(benchmark::State& state) {
   BenchCache b;
   const auto bytes = tile_bytes(1);
   const auto paths = b.paths();
-  for (auto _ : state) {
+  rounds(state, b, false, [&] {
     for (const std::string& p : paths) {
       FILE* f = std::fopen(p.c_str(), "wb");
       if (!f) continue;
       std::fwrite(bytes.data(), 1, kTileBytes, f);
       std::fclose(f);
     }
-  }
-  set_counters(state);
+  });
 }
 BENCHMARK(BM_StdioWriteReference)->Unit(benchmark::kMillisecond);
 
 void BM_EvictTiles(benchmark::State& state) {
   BenchCache b;
-  const auto bytes = tile_bytes(1);
-  for (auto _ : state) {
-    state.PauseTiming();
-    b.store_all(bytes);
-    state.ResumeTiming();
+  rounds(state, b, true, [&] {
     for (int bucket = 0; bucket < 16; ++bucket) b.cache.evict();
-  }
-  state.counters["disk_total"] = double(b.cache.disk_total());
-  set_counters(state);
+  });
 }
 BENCHMARK(BM_EvictTiles)->Unit(benchmark::kMillisecond);
 
 // The same files sized and removed by path, without listing folders.
 void BM_StdioRemoveReference(benchmark::State& state) {
   BenchCache b;
-  const auto bytes = tile_bytes(1);
   const auto paths = b.paths();
   uint64_t removed = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    b.store_all(bytes);
-    state.ResumeTiming();
+  rounds(state, b, true, [&] {
     for (const std::string& p : paths) {
       struct stat st;
       const uint64_t size = ::stat(p.c_str(), &st) == 0 ? uint64_t(st.st_size) : 0;
       if (std::remove(p.c_str()) == 0) removed += size;
     }
-  }
+  });
   benchmark::DoNotOptimize(removed);
-  set_counters(state);
 }
 BENCHMARK(BM_StdioRemoveReference)->Unit(benchmark::kMillisecond);
 
