@@ -235,8 +235,10 @@ GDiskQNodeFile* GDiskCache::open_tile_file(uint32_t id, bool* present) {
   file->add_reference();
   const Status s = file->open(make_tile_path(id, u".cdt").c_str(), GFile::kOpenReadOnly);
   if (s != kOk) {
-    if (m_failed_opens && !find_failed_open(id)) {
-      if (QblockEntry* failed = new (std::nothrow) QblockEntry(id, 0, s, 0)) m_failed_opens->insert(failed);
+    // Not tried again until a store of this id succeeds.
+    if (m_failed_opens) {
+      if (QblockEntry* failed = new (std::nothrow) QblockEntry(id, QblockEntry::kNodeFile, s, 0))
+        m_failed_opens->insert(failed);
     }
     file->remove_reference();
     return nullptr;
@@ -385,7 +387,7 @@ void GDiskCache::trim_older_generation() {
     while (SimpleHashTable::Entry* e = table.next(it)) {
       GMemQNodeFile* memory = memory_file_of(item_of(e)->record);
       if (!memory) continue;
-      memory->cache_holders = count ? memory->cache_holders + 1 : 0;
+      memory->m_cache_holders = count ? memory->m_cache_holders + 1 : 0;
     }
   };
   mark(*m_older, false);
@@ -400,13 +402,13 @@ void GDiskCache::trim_older_generation() {
     GQNodeRecord* record = item_of(e)->record;
     GMemQNodeFile* memory = memory_file_of(record);
     const bool used_elsewhere =
-        memory && static_cast<uint32_t>(memory->reference_count()) > memory->cache_holders;
+        memory && static_cast<uint32_t>(memory->reference_count()) > memory->m_cache_holders;
     unlink_entry(*m_older, e);
     if (used_elsewhere || record->has_package_in_use()) {
       m_newer->insert(e);
       continue;
     }
-    if (memory) --memory->cache_holders;
+    if (memory) --memory->m_cache_holders;
     record->free_unused_packages();
     delete e;  // may store the memory file when this record held it last
   }

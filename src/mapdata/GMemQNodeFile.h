@@ -70,10 +70,6 @@ class GMemQNodeFile : public GFileRef {
   uint32_t store_offset() const { return m_store_offset; }
   void set_store_offset(uint32_t offset) { m_store_offset = offset; }
 
-  // Lets the owning cache's trim count the cached records that hold this
-  // file; nothing else uses it.
-  uint32_t cache_holders = 0;
-
  private:
   friend class GDiskCache;
   // Adds delta bytes to the owner's memory counter for a counted file.
@@ -91,6 +87,8 @@ class GMemQNodeFile : public GFileRef {
   bool m_counted;
   GString m_extension;
   uint32_t m_store_offset = 0;
+  // The cached records that hold this file, as the trim last counted them.
+  uint32_t m_cache_holders = 0;
 };
 
 }  // namespace zcore
