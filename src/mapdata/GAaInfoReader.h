@@ -16,6 +16,7 @@
 #include "mapdata/ElementId.h"
 #include "mapdata/GPolylineDecoder.h"
 #include "mapdata/GSegmentIdReader.h"
+#include "mapdata/MapText.h"
 
 namespace zcore {
 
