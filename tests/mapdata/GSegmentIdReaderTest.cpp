@@ -9,12 +9,14 @@
 #include "common/Qnr.h"
 #include "fixtures/BitWriter.h"
 #include "fixtures/GuardedBytes.h"
+#include "fixtures/SampleIds.h"
 #include "fixtures/SegmentIdWriter.h"
 
 using namespace zcore;
 using zgeo_fixtures::BitWriter;
 using zgeo_fixtures::Bytes;
 using zgeo_fixtures::GuardedBytes;
+using zgeo_fixtures::sample_segment_ids;
 using zgeo_fixtures::write_segment_ids;
 
 namespace {
@@ -38,45 +40,6 @@ std::vector<ElementId> read_all(const Bytes& bytes, uint32_t cache = 0) {
   list.open(r, cache);
   std::vector<ElementId> ids;
   while (const ElementId* id = list.next()) ids.push_back(*id);
-  return ids;
-}
-
-// Ids as a map's packages hold them: runs of consecutive indexes, package
-// and tile changes near and far, level changes.
-std::vector<ElementId> random_ids(std::mt19937& rng, size_t n) {
-  std::vector<ElementId> ids;
-  uint32_t package = 53;
-  uint32_t index = 0;
-  uint32_t level = 14;
-  uint32_t x = 8800;
-  uint32_t y = 5400;
-  for (size_t i = 0; i < n; ++i) {
-    const uint32_t what = rng() % 16;
-    if (what < 8) {
-      index += 1;
-    } else if (what == 8) {
-      package = 53 + rng() % 10;
-    } else if (what == 9) {
-      package = rng() % 120;
-    } else if (what == 10) {
-      level = 10 + rng() % 6;
-      x = rng() & ((1u << level) - 1);
-      y = rng() & ((1u << level) - 1);
-    } else if (what == 11) {
-      x += static_cast<uint32_t>(static_cast<int32_t>(rng() % 5) - 2);
-      y += static_cast<uint32_t>(static_cast<int32_t>(rng() % 5) - 2);
-    } else if (what == 12) {
-      x = rng() & ((1u << level) - 1);
-    } else if (what == 13) {
-      index += rng() % 8;
-    } else if (what == 14) {
-      index += static_cast<uint32_t>(static_cast<int32_t>(rng() % 2048) - 1024);
-    } else {
-      index = rng() & 0x1FFFFF;
-    }
-    index &= 0x1FFFFF;
-    ids.push_back({make_index_word(package, index), qnr_make(x, y, level)});
-  }
   return ids;
 }
 
@@ -163,7 +126,7 @@ TEST(GSegmentIdReader, RoundTripsWritersLists) {
   std::mt19937 rng(1401);
   for (size_t n : {0u, 1u, 2u, 17u, 300u}) {
     for (bool long_header : {false, true}) {
-      const auto ids = random_ids(rng, n);
+      const auto ids = sample_segment_ids(rng, n);
       BitWriter w;
       w.write_bits(5, 3);  // lists start at any bit
       write_segment_ids(w, ids, {long_header});
@@ -190,7 +153,7 @@ TEST(GSegmentIdReader, RoundTripsWritersLists) {
 
 TEST(GSegmentIdReader, RandomAccessWithAndWithoutCache) {
   std::mt19937 rng(77);
-  const auto ids = random_ids(rng, 200);
+  const auto ids = sample_segment_ids(rng, 200);
   BitWriter w;
   write_segment_ids(w, ids);
   const Bytes bytes = w.bytes();
@@ -293,7 +256,7 @@ TEST(GSegmentIdReader, EmptyAndBrokenLists) {
 
 TEST(GSegmentIdReader, ACutListHoldsNoIds) {
   std::mt19937 rng(9);
-  const auto ids = random_ids(rng, 60);
+  const auto ids = sample_segment_ids(rng, 60);
   BitWriter w;
   write_segment_ids(w, ids);
   const Bytes full = w.bytes();
