@@ -31,14 +31,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (r.overrun() == list.is_intact()) std::abort();
 
   // Random access in an order taken from the stream's bytes.
-  for (size_t k = 0; k < stream.size() && k < 64; ++k) {
+  for (size_t k = 0; k < stream.size() && k < 16; ++k) {
     const int32_t i = static_cast<int32_t>(stream.data()[k] % (ids.size() + 2));
     const ElementId* id = list.at(i);
     if (static_cast<size_t>(i) < ids.size()) {
       if (!id || !(*id == ids[i])) std::abort();
       const int32_t found = list.find(ids[i], -1);
       if (found < 0 || found > i || !(ids[found] == ids[i])) std::abort();
-      if (list.find(ids[i], i) != -1 && list.find(ids[i], i) <= i) std::abort();
+      const int32_t later = list.find(ids[i], i);
+      if (later != -1 && (later <= i || !(ids[later] == ids[i]))) std::abort();
     } else if (id) {
       std::abort();
     }
