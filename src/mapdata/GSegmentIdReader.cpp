@@ -50,7 +50,7 @@ uint32_t GSegmentIdReader::open(const GBitReader& reader, uint32_t cache_size) {
 
 void GSegmentIdReader::rewind() { read_header(); }
 
-bool GSegmentIdReader::decode_next() {
+bool GSegmentIdReader::decode_one() {
   GBitReader& r = m_reader;
   uint32_t package = m_current.index_word >> 24;
   uint32_t index = m_current.index_word & 0xFFFFFF;
@@ -111,7 +111,7 @@ const ElementId* GSegmentIdReader::next() {
     return &m_current;
   }
   if (m_at_end) return nullptr;
-  if (!decode_next()) {
+  if (!decode_one()) {
     m_at_end = true;
     return nullptr;
   }

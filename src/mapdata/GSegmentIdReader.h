@@ -37,11 +37,14 @@ class GSegmentIdReader {
   // list that does not fit in the bytes left makes that skip overrun.
   uint32_t open(const GBitReader& reader, uint32_t cache_size);
 
-  // Back before the first id.
+  // Back before the first id: re-reads the header at the list start and
+  // resets the id state (read_header is the same step under its other name).
   void rewind();
+  void read_header();
 
-  // The next id, or null at the end of the list.
+  // The next id, or null at the end of the list (decode_next is the same).
   const ElementId* next();
+  const ElementId* decode_next() { return next(); }
   // The id at index i (from 0), or null past the end.
   const ElementId* at(int32_t i);
   // Copies at(i) into out; kNoIdAtIndex when there is none.
@@ -56,11 +59,9 @@ class GSegmentIdReader {
   bool is_intact() const { return m_intact; }
 
  private:
-  // Re-reads the header at the list start and resets the id state.
-  void read_header();
   // Decodes one id after m_current into m_current; false when its code
   // does not end inside the body.
-  bool decode_next();
+  bool decode_one();
 
   GBitReader m_reader;
   ElementId m_current = kStartId;

@@ -34,6 +34,12 @@ Bytes list_of(const std::function<void(BitWriter&)>& body) {
   return w.bytes();
 }
 
+Bytes list_bytes(const std::vector<ElementId>& ids) {
+  BitWriter w;
+  write_segment_ids(w, ids);
+  return w.bytes();
+}
+
 std::vector<ElementId> read_all(const Bytes& bytes, uint32_t cache = 0) {
   GBitReader r(bytes.data(), bytes.size());
   GSegmentIdReader list;
@@ -154,9 +160,7 @@ TEST(GSegmentIdReader, RoundTripsWritersLists) {
 TEST(GSegmentIdReader, RandomAccessWithAndWithoutCache) {
   std::mt19937 rng(77);
   const auto ids = sample_segment_ids(rng, 200);
-  BitWriter w;
-  write_segment_ids(w, ids);
-  const Bytes bytes = w.bytes();
+  const Bytes bytes = list_bytes(ids);
   for (uint32_t cache : {0u, 5u, 200u, 100000u}) {
     GBitReader r(bytes.data(), bytes.size());
     GSegmentIdReader list;
@@ -188,9 +192,7 @@ TEST(GSegmentIdReader, FindSearchesAfterTheGivenIndex) {
   const ElementId b{53u << 24 | 8, qnr_make(1, 2, 14)};
   const ElementId c{54u << 24 | 7, qnr_make(1, 2, 14)};
   const ElementId a_other_tile{53u << 24 | 7, qnr_make(1, 3, 14)};
-  BitWriter w;
-  write_segment_ids(w, {a, b, a, c, a, a_other_tile});
-  const Bytes bytes = w.bytes();
+  const Bytes bytes = list_bytes({a, b, a, c, a, a_other_tile});
   GBitReader r(bytes.data(), bytes.size());
   GSegmentIdReader list;
   list.open(r, 0);
@@ -256,10 +258,7 @@ TEST(GSegmentIdReader, EmptyAndBrokenLists) {
 
 TEST(GSegmentIdReader, ACutListHoldsNoIds) {
   std::mt19937 rng(9);
-  const auto ids = sample_segment_ids(rng, 60);
-  BitWriter w;
-  write_segment_ids(w, ids);
-  const Bytes full = w.bytes();
+  const Bytes full = list_bytes(sample_segment_ids(rng, 60));
   for (size_t keep = 0; keep < full.size(); ++keep) {
     const GuardedBytes bytes(full.data(), keep);
     GBitReader r(bytes.data(), bytes.size());

@@ -21,12 +21,7 @@ using zgeo_test::u8;
 
 namespace {
 
-std::string bits8(uint32_t v) {
-  std::string s;
-  for (int i = 0; i < 8; ++i) s += (v >> i) & 1 ? '1' : '0';
-  return s;
-}
-
+// The low n bits of v as a bit string, lowest first.
 std::string bits_n(uint32_t v, int n) {
   std::string s;
   for (int i = 0; i < n; ++i) s += (v >> i) & 1 ? '1' : '0';
@@ -43,9 +38,9 @@ TEST(MapBitCodes, Counts) {
     uint32_t value;
     uint32_t position;
   } cases[] = {
-      {"count 254", bits8(254), read_count, 254, 8},
-      {"count 255 escapes to 20 bits", bits8(255) + bits_n(300, 20), read_count, 300, 28},
-      {"count 0", bits8(0), read_count, 0, 8},
+      {"count 254", bits_n(254, 8), read_count, 254, 8},
+      {"count 255 escapes to 20 bits", bits_n(255, 8) + bits_n(300, 20), read_count, 300, 28},
+      {"count 0", bits_n(0, 8), read_count, 0, 8},
       {"small count of a 1 bit", "1", read_small_count, 1, 1},
       {"small count 0, 15, 15, 3", "0" + bits_n(15, 4) + bits_n(15, 4) + bits_n(3, 4), read_small_count, 35, 13},
       {"small count 0, 0", "0" + bits_n(0, 4), read_small_count, 2, 5},
