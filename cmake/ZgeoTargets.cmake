@@ -26,7 +26,7 @@ function(zgeo_test_folder name)
   endif()
   add_executable(test_${name} ${sources})
   target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  target_link_libraries(test_${name} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(test_${name} PRIVATE ${ARG_DEPENDS} zgeo_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(test_${name} PRIVATE
     ZGEO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     ZGEO_SHARED_DATA_DIR="${ZGEO_SHARED_DATA_DIR}")
