@@ -10,7 +10,6 @@
 
 namespace zcore {
 
-inline constexpr uint32_t kPackageCount = 120;            // package ids 0 to 119
 inline constexpr uint32_t kFirstRoadPackage = 53;         // road class 0
 inline constexpr uint32_t kLastRoadPackage = 62;          // road class 9 (ferries)
 inline constexpr uint32_t kDirectionBit = 0x800000;       // bit 23
