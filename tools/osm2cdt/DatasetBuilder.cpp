@@ -1,0 +1,49 @@
+#include "osm2cdt/DatasetBuilder.h"
+
+#include <algorithm>
+#include <set>
+
+#include "fixtures/ContainerWriter.h"
+#include "fixtures/HeaderWriter.h"
+
+namespace zgeo_osm {
+
+using zgeo_fixtures::Bytes;
+
+Bytes dataset_header(zcore::PackedGeoCoordinate low, zcore::PackedGeoCoordinate high, uint32_t level,
+                     uint32_t shift) {
+  std::vector<zgeo_fixtures::PackageTableEntry> table;
+  for (uint32_t p = zcore::kFirstRoadPackage; p <= zcore::kLastRoadPackage; ++p) table.push_back({p, level, shift, 255});
+  zgeo_fixtures::HeaderWriter header;
+  header.format_version(kFormatVersion)
+      .encoding_name("UTF-8")
+      .bounding_box(low.x, low.y, high.x, high.y)
+      .package_table(table);
+  return header.body();
+}
+
+Bytes build_dataset(const RoadNetwork& net, const TiledRoads& roads, DatasetStats* stats) {
+  zcore::PackedGeoCoordinate low{0xFFFFFFFFu, 0xFFFFFFFFu}, high{0, 0};
+  for (const RoadElementSpec& e : net.elements) {
+    for (const zcore::PackedGeoCoordinate& p : e.points) {
+      low = {std::min(low.x, p.x), std::min(low.y, p.y)};
+      high = {std::max(high.x, p.x), std::max(high.y, p.y)};
+    }
+  }
+  zgeo_fixtures::QNodeTree tree;
+  std::set<uint32_t> qnodes;
+  DatasetStats local;
+  for (const auto& [key, items] : roads.packages) {
+    tree.node(key.first).add(key.second, segment_package(key.first, kRoadShift, items));
+    qnodes.insert(key.first);
+    local.parts += static_cast<uint32_t>(items.size());
+  }
+  for (const zcore::ElementId& id : roads.ids) {
+    if (!id.is_none()) ++local.elements_per_class[id.package() - zcore::kFirstRoadPackage];
+  }
+  local.qnodes = static_cast<uint32_t>(qnodes.size());
+  if (stats) *stats = local;
+  return zgeo_fixtures::ContainerWriter::dataset(dataset_header(low, high), tree);
+}
+
+}  // namespace zgeo_osm

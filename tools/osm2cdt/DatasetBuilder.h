@@ -1,0 +1,33 @@
+#pragma once
+// Turns tiled roads into one dataset container: the header (format version,
+// UTF-8 texts, bounding box, package table) and the QNode tree, written
+// through the fixture library's writers.
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "fixtures/FixtureBytes.h"
+#include "osm2cdt/QNodeTiler.h"
+
+namespace zgeo_osm {
+
+inline constexpr uint32_t kFormatVersion = 50000;
+
+struct DatasetStats {
+  uint32_t qnodes = 0;                       // nodes that carry packages
+  uint32_t elements_per_class[10] = {};      // elements by road class
+  uint32_t parts = 0;                        // package items over all nodes
+};
+
+// The header body of a dataset that holds road packages 53 to 62 at `level`.
+zgeo_fixtures::Bytes dataset_header(zcore::PackedGeoCoordinate low, zcore::PackedGeoCoordinate high,
+                                    uint32_t level = kRoadLevel, uint32_t shift = kRoadShift);
+
+// The road-segment package of one QNode: the items' ids, then per item its
+// end flag and its polyline.
+zgeo_fixtures::Bytes segment_package(uint32_t qnr, uint32_t shift, const std::vector<SegmentItem>& items);
+
+// The whole container.
+zgeo_fixtures::Bytes build_dataset(const RoadNetwork& net, const TiledRoads& roads, DatasetStats* stats);
+
+}  // namespace zgeo_osm

@@ -1,0 +1,51 @@
+// zgeo-osm2cdt [--bbox WEST,SOUTH,EAST,NORTH] [--country ISO3] INPUT OUTPUT.cdt
+#include <cstring>
+#include <iostream>
+
+#include "osm2cdt/Osm2Cdt.h"
+
+namespace {
+
+int usage() {
+  std::cerr << "usage: zgeo-osm2cdt [--bbox WEST,SOUTH,EAST,NORTH] [--country ISO3] INPUT OUTPUT.cdt\n"
+               "  INPUT: OpenStreetMap XML (.osm, .osm.gz, .osm.bz2) or PBF (.osm.pbf)\n";
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  zgeo_osm::ConvertOptions options;
+  options.progress = true;
+  std::vector<std::string> positional;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--bbox") == 0 && i + 1 < argc) {
+      options.box = zgeo_osm::parse_box(argv[++i]);
+      if (!options.box) {
+        std::cerr << "zgeo-osm2cdt: bad box \"" << argv[i] << "\" (WEST,SOUTH,EAST,NORTH in degrees)\n";
+        return 2;
+      }
+    } else if (std::strcmp(argv[i], "--country") == 0 && i + 1 < argc) {
+      options.country = argv[++i];
+      if (options.country.size() != 3) {
+        std::cerr << "zgeo-osm2cdt: the country is a three-letter ISO code\n";
+        return 2;
+      }
+    } else if (argv[i][0] == '-' && argv[i][1] != 0) {
+      return usage();
+    } else {
+      positional.push_back(argv[i]);
+    }
+  }
+  if (positional.size() != 2) return usage();
+  options.input = positional[0];
+  options.output = positional[1];
+  try {
+    const zgeo_osm::ConvertSummary summary = zgeo_osm::convert_osm(options);
+    zgeo_osm::print_summary(std::cout, summary);
+  } catch (const std::exception& e) {
+    std::cerr << "zgeo-osm2cdt: " << e.what() << "\n";
+    return 1;
+  }
+  return 0;
+}

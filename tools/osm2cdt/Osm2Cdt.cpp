@@ -1,0 +1,105 @@
+#include "osm2cdt/Osm2Cdt.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+#include <stdexcept>
+
+namespace zgeo_osm {
+namespace {
+
+// The items left out whatever the input: what this builder does not write.
+void note_unwritten(std::map<std::string, uint32_t>& dropped) {
+  dropped["not written: coarser levels 13 and 12, street information, attributes, speeds, links, "
+          "house numbers, POIs, country package"] = 0;
+}
+
+void write_atomically(const std::string& path, const zgeo_fixtures::Bytes& bytes) {
+  const std::string temp = path + ".tmp" + std::to_string(getpid());
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    if (!out) throw std::runtime_error("cannot create " + temp);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) {
+      std::remove(temp.c_str());
+      throw std::runtime_error("cannot write " + temp);
+    }
+  }
+  if (std::rename(temp.c_str(), path.c_str()) != 0) {
+    std::remove(temp.c_str());
+    throw std::runtime_error("cannot rename " + temp + " to " + path);
+  }
+}
+
+}  // namespace
+
+std::optional<GeoBox> parse_box(const std::string& text) {
+  double v[4];
+  std::istringstream in(text);
+  for (int i = 0; i < 4; ++i) {
+    if (!(in >> v[i])) return std::nullopt;
+    char comma = 0;
+    if (i < 3 && (!(in >> comma) || comma != ',')) return std::nullopt;
+  }
+  std::string rest;
+  if (in >> rest) return std::nullopt;
+  GeoBox box{v[0], v[1], v[2], v[3]};
+  if (!(box.west < box.east && box.south < box.north && box.west >= -180 && box.east <= 180 && box.south >= -90 &&
+        box.north <= 90)) {
+    return std::nullopt;
+  }
+  return box;
+}
+
+ConvertSummary convert_osm(const ConvertOptions& options) {
+  ProgressFn progress;
+  if (options.progress) {
+    progress = [last = -1](uint64_t done, uint64_t total) mutable {
+      if (total == 0) return;
+      const int pct = static_cast<int>(done * 100 / total);
+      if (pct / 10 != last / 10) {
+        std::fprintf(stderr, "\rreading %3d%%", pct);
+        std::fflush(stderr);
+        last = pct;
+      }
+    };
+  }
+  OsmExtract extract = read_osm_file(options.input, progress);
+  if (options.progress) std::fprintf(stderr, "\n");
+  RoadNetwork net = build_road_network(extract, options.box);
+  TiledRoads roads = tile_road_network(net, extract);
+
+  ConvertSummary summary;
+  summary.ways = static_cast<uint32_t>(extract.ways.size());
+  summary.elements = static_cast<uint32_t>(net.elements.size());
+  summary.dropped = extract.dropped;
+  for (const auto& [reason, n] : net.dropped) summary.dropped[reason] += n;
+  note_unwritten(summary.dropped);
+  const zgeo_fixtures::Bytes bytes = build_dataset(net, roads, &summary.stats);
+  summary.bytes = bytes.size();
+  write_atomically(options.output, bytes);
+  return summary;
+}
+
+void print_summary(std::ostream& out, const ConvertSummary& s) {
+  out << "road ways: " << s.ways << ", road elements: " << s.elements << ", parts: " << s.stats.parts
+      << ", QNodes: " << s.stats.qnodes << ", bytes: " << s.bytes << "\n";
+  for (uint32_t c = 0; c < 10; ++c) {
+    if (s.stats.elements_per_class[c]) {
+      out << "  class " << c << " (" << road_class_name(c) << ", package " << 53 + c
+          << "): " << s.stats.elements_per_class[c] << " elements\n";
+    }
+  }
+  for (const auto& [reason, n] : s.dropped) {
+    out << "  dropped: " << reason;
+    if (n) out << ": " << n;
+    out << "\n";
+  }
+}
+
+}  // namespace zgeo_osm

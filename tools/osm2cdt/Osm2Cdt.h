@@ -1,0 +1,40 @@
+#pragma once
+// The sample-data builder: an OSM extract in, one dataset container out.
+#include <cstdint>
+#include <iosfwd>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "osm2cdt/DatasetBuilder.h"
+#include "osm2cdt/RoadNetwork.h"
+
+namespace zgeo_osm {
+
+struct ConvertOptions {
+  std::string input;
+  std::string output;
+  std::optional<GeoBox> box;
+  std::string country;      // ISO 3166 alpha-3, kept for the country package
+  bool progress = false;    // a progress line on stderr while reading
+};
+
+struct ConvertSummary {
+  uint32_t ways = 0;                        // road ways read
+  uint32_t elements = 0;
+  DatasetStats stats;
+  uint64_t bytes = 0;                       // container size
+  std::map<std::string, uint32_t> dropped;  // left out, by reason
+};
+
+// Converts; throws std::runtime_error with a readable message on bad input.
+// The container is written to a temporary name beside the output and renamed
+// over it only when complete, so a failure leaves no partial file.
+ConvertSummary convert_osm(const ConvertOptions& options);
+
+// Parses "WEST,SOUTH,EAST,NORTH" in degrees; nothing for a malformed box.
+std::optional<GeoBox> parse_box(const std::string& text);
+
+void print_summary(std::ostream& out, const ConvertSummary& summary);
+
+}  // namespace zgeo_osm

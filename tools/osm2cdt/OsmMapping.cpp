@@ -1,0 +1,116 @@
+#include "osm2cdt/OsmMapping.h"
+
+#include <cstring>
+
+namespace zgeo_osm {
+namespace {
+
+struct HighwayClass {
+  const char* value;
+  uint32_t road_class;
+  bool link;
+};
+
+// highway=* to road class. Classes 0 to 8 are the road network, 9 ferries.
+constexpr HighwayClass kHighways[] = {
+    {"motorway", 0, false},       {"motorway_link", 0, true},
+    {"trunk", 1, false},          {"trunk_link", 1, true},
+    {"primary", 2, false},        {"primary_link", 2, true},
+    {"secondary", 3, false},      {"secondary_link", 3, true},
+    {"tertiary", 4, false},       {"tertiary_link", 4, true},
+    {"unclassified", 5, false},   {"road", 5, false},
+    {"residential", 6, false},    {"living_street", 6, false},
+    {"service", 7, false},        {"track", 8, false},
+    {"pedestrian", 8, false},
+};
+
+constexpr uint32_t kFerryClass = 9;
+
+// Average speed by class in km/h when the way has no maxspeed.
+constexpr uint32_t kDefaultSpeeds[10] = {110, 90, 70, 60, 50, 40, 30, 20, 10, 20};
+
+constexpr const char* kClassNames[10] = {"motorway", "trunk",       "primary", "secondary", "tertiary",
+                                         "minor",    "residential", "service", "track",     "ferry"};
+
+bool is_yes(const char* v) {
+  return v && (std::strcmp(v, "yes") == 0 || std::strcmp(v, "true") == 0 || std::strcmp(v, "1") == 0);
+}
+
+std::string text_of(const char* v) { return v ? std::string(v) : std::string(); }
+
+}  // namespace
+
+uint32_t default_speed_kmh(uint32_t road_class) { return road_class < 10 ? kDefaultSpeeds[road_class] : 0; }
+
+const char* road_class_name(uint32_t road_class) { return road_class < 10 ? kClassNames[road_class] : "?"; }
+
+uint32_t parse_maxspeed_kmh(std::string_view value) {
+  if (value == "walk") return 5;
+  if (value == "none" || value == "signals" || value == "variable") return 0;
+  // Zone names such as "DE:urban" and "DE:rural".
+  if (value.size() > 3 && value[2] == ':') {
+    std::string_view zone = value.substr(3);
+    if (zone == "urban") return 50;
+    if (zone == "rural") return 100;
+    if (zone == "motorway") return 130;
+    if (zone == "living_street") return 7;
+    return 0;
+  }
+  uint32_t n = 0;
+  size_t i = 0;
+  while (i < value.size() && value[i] >= '0' && value[i] <= '9' && n < 1000) n = n * 10 + (value[i++] - '0');
+  if (i == 0 || n >= 1000) return 0;
+  std::string_view rest = value.substr(i);
+  while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+  if (rest == "mph") n = (n * 1609 + 500) / 1000;
+  else if (!rest.empty() && rest != "km/h" && rest != "kmh") return 0;
+  return n > 255 ? 255 : n;
+}
+
+std::optional<RoadTags> map_road_tags(const TagSource& tags, std::string* reason) {
+  RoadTags road;
+  const char* highway = tags.get("highway");
+  const char* route = tags.get("route");
+  if (route && std::strcmp(route, "ferry") == 0) {
+    road.road_class = kFerryClass;
+    road.ferry = true;
+  } else if (highway) {
+    const HighwayClass* found = nullptr;
+    for (const HighwayClass& h : kHighways) {
+      if (std::strcmp(h.value, highway) == 0) found = &h;
+    }
+    if (!found) {
+      if (reason) *reason = std::string("highway=") + highway;
+      return std::nullopt;
+    }
+    road.road_class = found->road_class;
+    road.link = found->link;
+  } else {
+    return std::nullopt;
+  }
+
+  if (const char* area = tags.get("area"); is_yes(area)) {
+    if (reason) *reason = "area=yes";
+    return std::nullopt;
+  }
+
+  const char* junction = tags.get("junction");
+  road.roundabout = junction && std::strcmp(junction, "roundabout") == 0;
+  const char* oneway = tags.get("oneway");
+  if (oneway && std::strcmp(oneway, "-1") == 0) road.oneway = -1;
+  else if (is_yes(oneway)) road.oneway = 1;
+  else if (oneway && std::strcmp(oneway, "no") == 0) road.oneway = 0;
+  else if (road.roundabout || (highway && std::strcmp(highway, "motorway") == 0)) road.oneway = 1;
+
+  const char* tunnel = tags.get("tunnel");
+  road.tunnel = tunnel && std::strcmp(tunnel, "no") != 0;
+  const char* bridge = tags.get("bridge");
+  road.bridge = bridge && std::strcmp(bridge, "no") != 0;
+  road.toll = is_yes(tags.get("toll"));
+  if (const char* maxspeed = tags.get("maxspeed")) road.maxspeed_kmh = parse_maxspeed_kmh(maxspeed);
+  road.name = text_of(tags.get("name"));
+  road.ref = text_of(tags.get("ref"));
+  return road;
+}
+
+}  // namespace zgeo_osm

@@ -1,0 +1,49 @@
+#pragma once
+// The one table from OpenStreetMap tags to the map data's road classes and
+// street attributes. docs/formats.md ("OSM mapping") describes it.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zgeo_osm {
+
+// What the tags of one way say about the road.
+struct RoadTags {
+  uint32_t road_class = 0;       // 0 (most important) to 9 (ferry): package 53 + class
+  bool link = false;             // highway=*_link
+  bool ferry = false;            // route=ferry
+  int oneway = 0;                // 0 both ways, 1 forward only, -1 backward only
+  bool roundabout = false;       // junction=roundabout (implies oneway)
+  bool tunnel = false;
+  bool bridge = false;
+  bool toll = false;
+  uint32_t maxspeed_kmh = 0;     // 0 unknown
+  std::string name;              // name
+  std::string ref;               // ref (route names), ';' separated as in OSM
+};
+
+// A tag lookup over one way's tags: the value or null.
+class TagSource {
+ public:
+  virtual ~TagSource() = default;
+  virtual const char* get(const char* key) const = 0;
+};
+
+// The road of a way, or nothing when the way is no road this builder keeps
+// (not a highway, or a highway value outside the table: footways, paths,
+// cycleways, steps, construction, proposed...). `reason` names why a way
+// with a highway tag was left out.
+std::optional<RoadTags> map_road_tags(const TagSource& tags, std::string* reason = nullptr);
+
+// The class default of the average speed in km/h.
+uint32_t default_speed_kmh(uint32_t road_class);
+
+// maxspeed values: "50", "50 km/h", "30 mph", "none", "walk", "DE:urban"...
+// 0 when not understood.
+uint32_t parse_maxspeed_kmh(std::string_view value);
+
+// A printable name of a class for the summary ("motorway", ..., "ferry").
+const char* road_class_name(uint32_t road_class);
+
+}  // namespace zgeo_osm

@@ -1,0 +1,41 @@
+#pragma once
+// Reads the roads of an OpenStreetMap extract (XML, optionally gzip or bzip2
+// compressed, or PBF) with libosmium: every node location and every way that
+// the tag table keeps as a road.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "osm2cdt/OsmMapping.h"
+
+namespace zgeo_osm {
+
+// A node position in 1e-7 degrees, as OSM stores it.
+struct NodeLocation {
+  int32_t lon = 0;
+  int32_t lat = 0;
+};
+
+struct OsmWay {
+  int64_t id = 0;
+  RoadTags road;
+  std::vector<int64_t> nodes;
+};
+
+struct OsmExtract {
+  std::unordered_map<int64_t, NodeLocation> nodes;
+  std::vector<OsmWay> ways;                 // in file order
+  std::map<std::string, uint32_t> dropped;  // highway ways left out, by reason
+};
+
+// Progress callback: bytes read so far and the file's size.
+using ProgressFn = std::function<void(uint64_t done, uint64_t total)>;
+
+// Reads the file; throws std::runtime_error with a readable message for a
+// file that cannot be opened or parsed (a truncated PBF included).
+OsmExtract read_osm_file(const std::string& path, const ProgressFn& progress = {});
+
+}  // namespace zgeo_osm

@@ -1,0 +1,50 @@
+#pragma once
+// Cuts road elements into the parts that the QNodes of one level hold. An
+// element keeps one id, named by the QNode of its first point; where it
+// crosses a QNode border it is cut at the border point, which ends the part
+// in one QNode and starts the part in the next, so that the geometry walk
+// crosses from one to the other.
+#include <cstdint>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "common/PackedGeoCoordinate.h"
+#include "mapdata/ElementId.h"
+#include "osm2cdt/RoadNetwork.h"
+
+namespace zgeo_osm {
+
+inline constexpr uint32_t kRoadLevel = 14;
+
+struct QNodePart {
+  uint32_t qnr = 0;
+  std::vector<zcore::PackedGeoCoordinate> points;
+};
+
+// The parts of one polyline at a level, in walk order. Consecutive parts
+// share their border point. Border points are multiples of 2^shift.
+std::vector<QNodePart> cut_into_qnodes(const std::vector<zcore::PackedGeoCoordinate>& points, uint32_t level,
+                                       uint32_t shift);
+
+// One item of a road package: a part of an element.
+struct SegmentItem {
+  zcore::ElementId id;
+  bool ends_here = false;  // the element's last part
+  std::vector<zcore::PackedGeoCoordinate> points;
+  uint32_t element = 0;    // index into RoadNetwork::elements
+};
+
+struct TiledRoads {
+  // Items per (qnr, package), ordered by element id (qnr, then index word)
+  // and, within one element, in walk order.
+  std::map<std::pair<uint32_t, uint32_t>, std::vector<SegmentItem>> packages;
+  // The id of every element, by index into RoadNetwork::elements.
+  std::vector<zcore::ElementId> ids;
+};
+
+// Package of an element: 53 + its road class.
+TiledRoads tile_road_network(const RoadNetwork& net, const OsmExtract& extract, uint32_t level = kRoadLevel,
+                             uint32_t shift = kRoadShift);
+
+}  // namespace zgeo_osm
