@@ -3,6 +3,7 @@
 // re-entered from completion callbacks inside poll.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 
 #include "common/Clock.h"
@@ -191,4 +192,34 @@ TEST_F(CacheTest, DetachedTileRecordsReopenTheirFiles) {
   EXPECT_EQ(package_bytes(manager, inner, 3), pattern_bytes(40, 3));
   EXPECT_EQ(package_bytes(manager, top, 1), pattern_bytes(30, 1));
   EXPECT_EQ(manager.open_files().count(), 1u);
+}
+
+TEST_F(CacheTest, ADownloadedNodeIsStoredWhenItsRecordGoes) {
+  // A reply as the map-server client completes it: a counted memory file
+  // of the manager's disk cache, its record in the record cache.
+  const uint32_t qnr = qnr_make(6, 2, 3);
+  QNodeTree reply_tree(qnr);
+  reply_tree.root().add(4, pattern_bytes(600, 4));
+  const Bytes reply_bytes = ContainerWriter::tile(reply_tree);
+  {
+    GMapDataManager manager;
+    ASSERT_EQ(init(manager, header_body({}), QNodeTree()), 0u);
+    auto* reply = new GMemQNodeFile(qnr, &manager.disk_cache(), true);
+    reply->add_reference();
+    ASSERT_EQ(reply->write(reply_bytes.data(), static_cast<uint32_t>(reply_bytes.size())), 0u);
+    GQNodeRecord* record = nullptr;
+    ASSERT_EQ(manager.read_qnode_record(manager.disk_cache().memory_counter(), reply, 0, qnr, &record), 0u);
+    ASSERT_EQ(manager.disk_cache().add_record(qnr, GMapDataManager::kOnlineSource, record), 0u);
+    reply->remove_reference();  // the record keeps the reply
+
+    EXPECT_EQ(package_bytes(manager, qnr, 4), pattern_bytes(600, 4));
+    EXPECT_FALSE(std::filesystem::exists(files.tile_path(qnr)));
+  }
+  EXPECT_EQ(files.dir.read(files.tile_path(qnr).substr(files.dir.path().size() + 1)), reply_bytes);
+  // The next manager finds it in the disk cache with downloads off.
+  GMapDataManager manager;
+  ASSERT_EQ(manager.init(files.file("again.cdt", ContainerWriter::dataset(header_body({}), QNodeTree())),
+                         files.root16().c_str(), 0),
+            0u);
+  EXPECT_EQ(package_bytes(manager, qnr, 4), pattern_bytes(600, 4));
 }

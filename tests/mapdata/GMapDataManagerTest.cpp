@@ -19,6 +19,7 @@
 #include "mapdata/GQNodeRef.h"
 #include "mapdata/MapTextEncoding.h"
 #include "ManagerFixture.h"
+#include "support/AssertionCapture.h"
 
 using namespace zcore;
 using namespace zgeo_test;
@@ -353,6 +354,11 @@ TEST_F(ManagerTest, NoHeaderGivesTheDefaultFormatVersion) {
   EXPECT_EQ(manager.get_main_header(), nullptr);
   EXPECT_EQ(manager.open_dataset(0), kBadDatasetIndex);
   EXPECT_EQ(manager.find_qnode(descendant(1, 5, 3)), kNotYetAvailable);
+  AssertionCapture capture(true);
+  EXPECT_THROW(manager.get_dataset_header(0), AssertionThrown);
+  ASSERT_EQ(capture.reports.size(), 1u);
+  EXPECT_EQ(capture.reports[0].condition, "i < m_size");
+  EXPECT_EQ(capture.reports[0].file, "src/common/GVector");
 }
 
 TEST_F(ManagerTest, AFailedOpenKeepsWhatIsStored) {
