@@ -86,9 +86,23 @@ const Container& container() {
 // A clock that never moves, installed for one benchmark.
 struct StillClock {
   StillClock() : scoped(clock) {}
-  zcore::ManualClock clock{1000};
+  zcore::ManualClock clock{0};  // at 0 the first trim is never due
   zcore::ScopedClock scoped;
 };
+
+// Every node once: its record, or its package's first byte.
+uint64_t look_up_all(zcore::GMapDataManager& manager, bool packages) {
+  uint64_t sum = 0;
+  for (uint32_t i = 0; i < kNodes; ++i) {
+    if (packages) {
+      zcore::GPackageRef ref;
+      if (manager.get_package(node(i), kPackage, ref) == 0) sum += ref.data()[0];
+    } else {
+      sum += manager.find_qnode(node(i));
+    }
+  }
+  return sum;
+}
 
 void cold_rounds(benchmark::State& state, bool packages) {
   const Container& c = container();
@@ -99,14 +113,7 @@ void cold_rounds(benchmark::State& state, bool packages) {
     auto* manager = new zcore::GMapDataManager;
     c.open(*manager);
     state.ResumeTiming();
-    for (uint32_t i = 0; i < kNodes; ++i) {
-      if (packages) {
-        zcore::GPackageRef ref;
-        if (manager->get_package(node(i), kPackage, ref) == 0) sum += ref.data()[0];
-      } else {
-        sum += manager->find_qnode(node(i));
-      }
-    }
+    sum += look_up_all(*manager, packages);
     state.PauseTiming();
     state.counters["records"] = manager->disk_cache().record_count();
     delete manager;
@@ -153,20 +160,10 @@ void warm_rounds(benchmark::State& state, bool packages) {
   StillClock still;
   zcore::GMapDataManager manager;
   c.open(manager);
-  for (uint32_t i = 0; i < kNodes; ++i) {
-    zcore::GPackageRef ref;
-    manager.get_package(node(i), kPackage, ref);
-  }
+  look_up_all(manager, true);
   uint64_t sum = 0;
   for (auto _ : state) {
-    for (uint32_t i = 0; i < kNodes; ++i) {
-      if (packages) {
-        zcore::GPackageRef ref;
-        if (manager.get_package(node(i), kPackage, ref) == 0) sum += ref.data()[0];
-      } else {
-        sum += manager.find_qnode(node(i));
-      }
-    }
+    sum += look_up_all(manager, packages);
   }
   benchmark::DoNotOptimize(sum);
   state.counters["records"] = manager.disk_cache().record_count();
