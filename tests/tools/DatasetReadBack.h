@@ -1,0 +1,195 @@
+#pragma once
+// Test support for the sample-data builder: opens a written dataset with the
+// map-data manager and reads its road packages back with the engine's bit
+// readers (segment-id list, Rice polylines), then follows each element from
+// its first part across QNode borders to its last.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "common/GBitReader.h"
+#include "common/GFile.h"
+#include "common/Mem.h"
+#include "common/ProcessState.h"
+#include "common/Qnr.h"
+#include "mapdata/ElementId.h"
+#include "mapdata/GMapDataHeader.h"
+#include "mapdata/GMapDataManager.h"
+#include "mapdata/GPackageRef.h"
+#include "mapdata/GRicePolylineDecoder.h"
+#include "mapdata/GSegmentIdReader.h"
+#include "osm2cdt/RoadNetwork.h"
+#include "support/TempDir.h"
+
+namespace zgeo_test {
+
+struct ReadItem {
+  zcore::ElementId id;
+  uint32_t flags = 0;  // bit 0 starts here, bit 1 ends here
+  std::vector<zcore::PackedGeoCoordinate> points;
+};
+
+inline bool same_id(const zcore::ElementId& a, const zcore::ElementId& b) { return a == b; }
+
+// One road package: gamma count, id list, two 5-bit parameters, per item an
+// end bit and a polyline. Bit 0 is computed as the segment decoder does.
+inline std::vector<ReadItem> read_segment_package(const uint8_t* data, uint32_t size, uint32_t qnr, uint32_t shift) {
+  std::vector<ReadItem> items;
+  zcore::GBitReader r(data, size);
+  const uint32_t count = r.read_gamma();
+  zcore::GSegmentIdReader ids;
+  r.skip(ids.open(r, 0));
+  const uint32_t k_first = r.read_bits(5);
+  const uint32_t k_delta = r.read_bits(5);
+  zcore::GRicePolylineDecoder polyline;
+  polyline.init(qnr, shift, k_first, k_delta);
+  for (uint32_t i = 0; i < count; ++i) {
+    ReadItem item;
+    const zcore::ElementId* id = ids.next();
+    EXPECT_NE(id, nullptr);
+    if (!id) break;
+    item.id = *id;
+    const bool starts = zcore::qnr_to_level(item.id.qnr, zcore::qnr_level(qnr)) == qnr && item.id.qnr == qnr &&
+                        (items.empty() || !same_id(items.back().id, item.id));
+    item.flags = (starts ? 1u : 0u) | (r.read_bit() ? 2u : 0u);
+    zcore::PackedGeoCoordinate* points = nullptr;
+    uint32_t n = 0;
+    EXPECT_EQ(polyline.read(r, &points, &n), 0u);
+    item.points.assign(points, points + n);
+    zcore::mem_free(&points);
+    items.push_back(std::move(item));
+  }
+  EXPECT_FALSE(r.overrun());
+  ids.release();
+  return items;
+}
+
+struct ReadDataset {
+  uint32_t format_version = 0;
+  uint32_t text_encoding = 0;
+  uint32_t level[10] = {};
+  uint32_t shift[10] = {};
+  // Items per (qnr, package).
+  std::map<std::pair<uint32_t, uint32_t>, std::vector<ReadItem>> packages;
+  // Each element's polyline, walked from its first part to its last.
+  std::map<std::pair<uint32_t, uint32_t>, std::vector<zcore::PackedGeoCoordinate>> elements;
+};
+
+// The four neighbours of a tile.
+inline std::vector<uint32_t> neighbours(uint32_t qnr) {
+  uint32_t x = 0, y = 0;
+  const uint32_t level = zcore::qnr_split(qnr, x, y);
+  return {zcore::qnr_make(x + 1, y, level), zcore::qnr_make(x - 1, y, level), zcore::qnr_make(x, y + 1, level),
+          zcore::qnr_make(x, y - 1, level)};
+}
+
+// Walks every element: the part with bit 0 in the id's QNode, then while the
+// part has no bit 1 the part of the same id in a neighbouring QNode that
+// starts at the border point where the last one ended.
+inline void walk_elements(ReadDataset& d) {
+  for (const auto& [key, items] : d.packages) {
+    for (const ReadItem& start : items) {
+      if (!(start.flags & 1)) continue;
+      std::vector<zcore::PackedGeoCoordinate> line = start.points;
+      const ReadItem* part = &start;
+      uint32_t qnr = key.first;
+      for (int guard = 0; !(part->flags & 2) && guard < 64; ++guard) {
+        const ReadItem* next = nullptr;
+        for (uint32_t n : neighbours(qnr)) {
+          auto it = d.packages.find({n, key.second});
+          if (it == d.packages.end()) continue;
+          for (const ReadItem& cand : it->second) {
+            if (cand.id == start.id && cand.points.front() == line.back() && !(cand.flags & 1)) next = &cand, qnr = n;
+          }
+          if (next) break;
+        }
+        if (!next) {
+          ADD_FAILURE() << "element " << std::hex << start.id.index_word << "/" << start.id.qnr
+                        << " breaks off at a QNode border";
+          break;
+        }
+        line.insert(line.end(), next->points.begin() + 1, next->points.end());
+        part = next;
+      }
+      EXPECT_TRUE(part->flags & 2);
+      EXPECT_TRUE(d.elements.emplace(std::make_pair(start.id.qnr, start.id.index_word), line).second)
+          << "element id twice";
+    }
+  }
+}
+
+// Opens the dataset at `path` and reads every road package of the level-14
+// tiles that cover [low, high].
+inline ReadDataset read_dataset(const std::string& path, zcore::PackedGeoCoordinate low,
+                                zcore::PackedGeoCoordinate high) {
+  ReadDataset d;
+  zcore::reset_process_state();
+  TempDir cache;
+  zcore::GMapDataManager manager;
+  auto* file = new zcore::GFile;
+  EXPECT_EQ(file->open(TempDir::widen(path).c_str(), zcore::GFile::kOpenReadOnly), 0u);
+  EXPECT_EQ(manager.init(file, cache.u16().c_str(), 0), 0u);
+  manager.set_online(false);
+  zcore::GMapDataHeader* header = manager.get_main_header();
+  EXPECT_NE(header, nullptr);
+  if (!header) return d;
+  d.format_version = header->format_version;
+  d.text_encoding = header->text_encoding;
+  for (uint32_t c = 0; c < 10; ++c) {
+    d.level[c] = header->packages.level(53 + c);
+    d.shift[c] = header->packages.shift(53 + c);
+  }
+  const uint32_t level = d.level[0];
+  uint32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  zcore::qnr_split(zcore::qnr_from_point(low, level), x0, y0);
+  zcore::qnr_split(zcore::qnr_from_point(high, level), x1, y1);
+  for (uint32_t y = y0; y <= y1; ++y) {
+    for (uint32_t x = x0; x <= x1; ++x) {
+      const uint32_t qnr = zcore::qnr_make(x, y, level);
+      for (uint32_t p = 53; p <= 62; ++p) {
+        zcore::GPackageRef ref;
+        uint32_t size = 0;
+        if (manager.get_package(qnr, p, ref, &size) != 0) continue;
+        d.packages[{qnr, p}] = read_segment_package(ref.data(), size, qnr, d.shift[p - 53]);
+      }
+    }
+  }
+  manager.shutdown();
+  zcore::reset_process_state();
+  walk_elements(d);
+  return d;
+}
+
+// Metres between two map points (equirectangular; fine over metres).
+inline double metres_between(zcore::PackedGeoCoordinate a, zcore::PackedGeoCoordinate b) {
+  double lon_a, lat_a, lon_b, lat_b;
+  zgeo_osm::map_point_degrees(a, lon_a, lat_a);
+  zgeo_osm::map_point_degrees(b, lon_b, lat_b);
+  const double k = 6371000.0 * M_PI / 180.0;
+  const double dx = (lon_a - lon_b) * std::cos(lat_a * M_PI / 180.0) * k;
+  const double dy = (lat_a - lat_b) * k;
+  return std::sqrt(dx * dx + dy * dy);
+}
+
+// Metres from a point to a polyline.
+inline double metres_to_polyline(zcore::PackedGeoCoordinate p, const std::vector<zcore::PackedGeoCoordinate>& line) {
+  double best = 1e30;
+  for (size_t i = 0; i + 1 < line.size(); ++i) {
+    const double ax = zcore::coordinate_delta(line[i].x, p.x), ay = zcore::coordinate_delta(line[i].y, p.y);
+    const double bx = zcore::coordinate_delta(line[i + 1].x, p.x), by = zcore::coordinate_delta(line[i + 1].y, p.y);
+    const double dx = bx - ax, dy = by - ay;
+    const double len = dx * dx + dy * dy;
+    double t = len > 0 ? -(ax * dx + ay * dy) / len : 0;
+    t = t < 0 ? 0 : t > 1 ? 1 : t;
+    const zcore::PackedGeoCoordinate q{p.x + static_cast<uint32_t>(static_cast<int64_t>(std::llround(ax + t * dx))),
+                                       p.y + static_cast<uint32_t>(static_cast<int64_t>(std::llround(ay + t * dy)))};
+    best = std::min(best, metres_between(p, q));
+  }
+  if (line.size() == 1) best = metres_between(p, line[0]);
+  return best;
+}
+
+}  // namespace zgeo_test

@@ -1,0 +1,299 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "osm2cdt/Osm2Cdt.h"
+#include "osm2cdt/OsmMapping.h"
+#include "osm2cdt/QNodeTiler.h"
+#include "tools/DatasetReadBack.h"
+
+namespace zgeo_test {
+namespace {
+
+using zcore::PackedGeoCoordinate;
+
+// Five ways: a primary road split at its junction with a residential one,
+// a footway (dropped), a secondary road across two level-14 tile borders
+// (columns end at 7.40258 and 7.42456 degrees east) and a ferry.
+const char* kFixture = R"(<?xml version='1.0' encoding='UTF-8'?>
+<osm version='0.6' generator='test'>
+  <node id='1' lat='43.735' lon='7.410'/>
+  <node id='2' lat='43.736' lon='7.411'/>
+  <node id='3' lat='43.737' lon='7.412'/>
+  <node id='4' lat='43.738' lon='7.413'/>
+  <node id='5' lat='43.7365' lon='7.414'/>
+  <node id='6' lat='43.736' lon='7.415'/>
+  <node id='7' lat='43.740' lon='7.395'/>
+  <node id='8' lat='43.741' lon='7.440'/>
+  <node id='9' lat='43.730' lon='7.420'/>
+  <node id='10' lat='43.729' lon='7.430'/>
+  <way id='10'><nd ref='1'/><nd ref='2'/><nd ref='3'/><nd ref='4'/>
+    <tag k='highway' v='primary'/><tag k='name' v='Rue Grimaldi'/><tag k='ref' v='D6007'/><tag k='oneway' v='yes'/></way>
+  <way id='11'><nd ref='3'/><nd ref='5'/><tag k='highway' v='residential'/><tag k='name' v='Rue Émile'/></way>
+  <way id='12'><nd ref='5'/><nd ref='6'/><tag k='highway' v='footway'/></way>
+  <way id='13'><nd ref='7'/><nd ref='8'/><tag k='highway' v='secondary'/><tag k='name' v='Boulevard'/></way>
+  <way id='14'><nd ref='9'/><nd ref='10'/><tag k='route' v='ferry'/></way>
+</osm>
+)";
+
+class Osm2CdtTest : public ::testing::Test {
+ protected:
+  std::string write(const std::string& name, const std::string& text) {
+    std::ofstream(dir.path(name), std::ios::binary) << text;
+    return dir.path(name);
+  }
+  zgeo_osm::ConvertSummary convert(const std::string& input, const std::string& output,
+                                   std::optional<zgeo_osm::GeoBox> box = std::nullopt) {
+    zgeo_osm::ConvertOptions options;
+    options.input = input;
+    options.output = output;
+    options.box = box;
+    return zgeo_osm::convert_osm(options);
+  }
+  static std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  static PackedGeoCoordinate at(double lat, double lon) {
+    return zgeo_osm::map_point({static_cast<int32_t>(std::lround(lon * 1e7)), static_cast<int32_t>(std::lround(lat * 1e7))});
+  }
+
+  TempDir dir;
+};
+
+TEST_F(Osm2CdtTest, FixtureIsSplitAtJunctionsAndCutAtQNodeBorders) {
+  const std::string out = dir.path("fixture.cdt");
+  const zgeo_osm::ConvertSummary summary = convert(write("fixture.osm", kFixture), out);
+  EXPECT_EQ(summary.ways, 4u);
+  EXPECT_EQ(summary.elements, 5u);
+  EXPECT_EQ(summary.dropped.at("highway=footway"), 1u);
+  EXPECT_EQ(summary.stats.elements_per_class[2], 2u);
+  EXPECT_EQ(summary.stats.elements_per_class[3], 1u);
+  EXPECT_EQ(summary.stats.elements_per_class[6], 1u);
+  EXPECT_EQ(summary.stats.elements_per_class[9], 1u);
+  EXPECT_EQ(summary.bytes, std::filesystem::file_size(out));
+
+  ReadDataset d = read_dataset(out, at(43.72, 7.39), at(43.75, 7.45));
+  EXPECT_EQ(d.format_version, 50000u);
+  EXPECT_EQ(d.text_encoding, 2u);  // UTF-8
+  for (uint32_t c = 0; c < 10; ++c) {
+    EXPECT_EQ(d.level[c], 14u);
+    EXPECT_LE(d.shift[c], 5u);
+  }
+  ASSERT_EQ(d.elements.size(), 5u);
+
+  // The primary road: two elements, indexes 0 and 1 of package 55 in the
+  // QNode of its first node, meeting at node 3.
+  const uint32_t q1 = zcore::qnr_from_point(at(43.735, 7.410), 14);
+  const auto& a = d.elements.at({q1, zcore::make_index_word(55, 0)});
+  const auto& b = d.elements.at({q1, zcore::make_index_word(55, 1)});
+  EXPECT_EQ(a.size(), 3u);
+  EXPECT_EQ(b.size(), 2u);
+  EXPECT_EQ(a.back(), b.front());
+  EXPECT_LT(metres_between(a.back(), at(43.737, 7.412)), 0.5);
+  EXPECT_EQ(d.elements.count({q1, zcore::make_index_word(59, 0)}), 1u);
+  EXPECT_EQ(d.elements.count({zcore::qnr_from_point(at(43.730, 7.420), 14), zcore::make_index_word(62, 0)}), 1u);
+
+  // The secondary road: one id, parts in three QNodes, walked end to end.
+  const uint32_t q7 = zcore::qnr_from_point(at(43.740, 7.395), 14);
+  std::set<uint32_t> holders;
+  for (const auto& [key, items] : d.packages) {
+    for (const ReadItem& item : items) {
+      if (item.id == zcore::ElementId{zcore::make_index_word(56, 0), q7}) holders.insert(key.first);
+    }
+  }
+  EXPECT_EQ(holders.size(), 3u);
+  const auto& s = d.elements.at({q7, zcore::make_index_word(56, 0)});
+  ASSERT_EQ(s.size(), 4u);  // two ends and two border points
+  EXPECT_LT(metres_between(s.front(), at(43.740, 7.395)), 0.5);
+  EXPECT_LT(metres_between(s.back(), at(43.741, 7.440)), 0.5);
+  const std::vector<PackedGeoCoordinate> osm = {at(43.740, 7.395), at(43.741, 7.440)};
+  for (const PackedGeoCoordinate& p : s) EXPECT_LT(metres_to_polyline(p, osm), 0.5);
+  EXPECT_EQ(s[1].x % (1u << 18), 0u);  // on the tile border
+  EXPECT_EQ(s[2].x % (1u << 18), 0u);
+}
+
+TEST_F(Osm2CdtTest, SameInputGivesSameBytes) {
+  const std::string in = write("fixture.osm", kFixture);
+  convert(in, dir.path("a.cdt"));
+  convert(in, dir.path("b.cdt"));
+  EXPECT_EQ(read_file(dir.path("a.cdt")), read_file(dir.path("b.cdt")));
+}
+
+TEST_F(Osm2CdtTest, BoxKeepsOnlyElementsWithAPointInside) {
+  const std::string out = dir.path("box.cdt");
+  // Around the primary road's first element only.
+  const zgeo_osm::ConvertSummary summary = convert(write("fixture.osm", kFixture), out,
+                                                   zgeo_osm::GeoBox{7.4095, 43.7345, 7.4105, 43.7355});
+  EXPECT_EQ(summary.elements, 1u);
+  EXPECT_EQ(summary.stats.elements_per_class[2], 1u);
+}
+
+TEST_F(Osm2CdtTest, BadInputFailsAndLeavesNoContainer) {
+  const std::string fixture = kFixture;
+  struct Case {
+    const char* name;
+    std::string input;
+    std::optional<zgeo_osm::GeoBox> box;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"truncated", fixture.substr(0, fixture.find("<way id='11'") + 20), std::nullopt, "cannot read"},
+      {"missing node",
+       std::string(fixture).replace(fixture.find("<nd ref='5'/><tag k='highway' v='residential'"), 13,
+                                    "<nd ref='99'/>"),
+       std::nullopt, "node 99"},
+      {"box outside", fixture, zgeo_osm::GeoBox{10, 10, 11, 11}, "box"},
+      {"no roads", "<osm version='0.6'><node id='1' lat='1' lon='1'/></osm>", std::nullopt, "no road"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string out = dir.path("out.cdt");
+    std::ofstream(out) << "old";
+    try {
+      convert(write("bad.osm", c.input), out, c.box);
+      ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(read_file(out), "old");
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+      EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
+    }
+  }
+}
+
+TEST(OsmMapping, MaxspeedValues) {
+  const std::pair<const char*, uint32_t> cases[] = {
+      {"50", 50}, {"50 km/h", 50}, {"30 mph", 48}, {"walk", 5}, {"none", 0},
+      {"DE:urban", 50}, {"DE:rural", 100}, {"fast", 0}, {"", 0}, {"70;50", 0},
+  };
+  for (const auto& [text, kmh] : cases) EXPECT_EQ(zgeo_osm::parse_maxspeed_kmh(text), kmh) << text;
+}
+
+class MapTags : public zgeo_osm::TagSource {
+ public:
+  MapTags(std::initializer_list<std::pair<const std::string, std::string>> t) : m_tags(t) {}
+  const char* get(const char* key) const override {
+    auto it = m_tags.find(key);
+    return it == m_tags.end() ? nullptr : it->second.c_str();
+  }
+
+ private:
+  std::map<std::string, std::string> m_tags;
+};
+
+TEST(OsmMapping, ClassesAndAttributes) {
+  auto road = zgeo_osm::map_road_tags(MapTags{{"highway", "motorway_link"}, {"toll", "yes"}});
+  ASSERT_TRUE(road);
+  EXPECT_EQ(road->road_class, 0u);
+  EXPECT_TRUE(road->link);
+  EXPECT_TRUE(road->toll);
+  road = zgeo_osm::map_road_tags(MapTags{{"highway", "tertiary"}, {"junction", "roundabout"}, {"tunnel", "yes"}});
+  ASSERT_TRUE(road);
+  EXPECT_EQ(road->road_class, 4u);
+  EXPECT_EQ(road->oneway, 1);
+  EXPECT_TRUE(road->tunnel);
+  road = zgeo_osm::map_road_tags(MapTags{{"highway", "residential"}, {"oneway", "-1"}, {"maxspeed", "30"}});
+  ASSERT_TRUE(road);
+  EXPECT_EQ(road->oneway, -1);
+  EXPECT_EQ(road->maxspeed_kmh, 30u);
+  road = zgeo_osm::map_road_tags(MapTags{{"route", "ferry"}});
+  ASSERT_TRUE(road);
+  EXPECT_EQ(road->road_class, 9u);
+  EXPECT_TRUE(road->ferry);
+  std::string reason;
+  EXPECT_FALSE(zgeo_osm::map_road_tags(MapTags{{"highway", "steps"}}, &reason));
+  EXPECT_EQ(reason, "highway=steps");
+  EXPECT_FALSE(zgeo_osm::map_road_tags(MapTags{{"highway", "pedestrian"}, {"area", "yes"}}, &reason));
+  EXPECT_FALSE(zgeo_osm::map_road_tags(MapTags{{"building", "yes"}}));
+}
+
+TEST(OsmBox, Parse) {
+  EXPECT_TRUE(zgeo_osm::parse_box("7.349,43.715,7.491,43.770"));
+  EXPECT_FALSE(zgeo_osm::parse_box("7.491,43.715,7.349,43.770"));  // west east of east
+  EXPECT_FALSE(zgeo_osm::parse_box("7,43,8"));
+  EXPECT_FALSE(zgeo_osm::parse_box("7,43,8,44,9"));
+  EXPECT_FALSE(zgeo_osm::parse_box("-181,43,8,44"));
+}
+
+TEST(QNodeCut, BorderPointsAreSharedAndOnTheBorder) {
+  // A diagonal across one column border and one row border of level 14.
+  const uint32_t t = 1u << 18;
+  const std::vector<PackedGeoCoordinate> line = {{100 * t + 1000 * 32, 50 * t + 1000 * 32},
+                                                 {101 * t + 2000 * 32, 51 * t + 500 * 32}};
+  const auto parts = zgeo_osm::cut_into_qnodes(line, 14, 5);
+  ASSERT_EQ(parts.size(), 3u);
+  for (size_t i = 0; i + 1 < parts.size(); ++i) {
+    EXPECT_EQ(parts[i].points.back(), parts[i + 1].points.front());
+    EXPECT_NE(parts[i].qnr, parts[i + 1].qnr);
+  }
+  EXPECT_EQ(parts[0].qnr, zcore::qnr_from_point(line[0], 14));
+  EXPECT_EQ(parts[2].qnr, zcore::qnr_from_point(line[1], 14));
+  for (const auto& part : parts) {
+    for (const PackedGeoCoordinate& p : part.points) EXPECT_EQ(p.x % 32 + p.y % 32, 0u);
+  }
+}
+
+// The real extract: every road way in the box is present as elements whose
+// polylines pass within a metre of each of its nodes inside the box.
+TEST(Osm2CdtMonaco, EveryRoadWayIsPresentWithinAMetre) {
+  const std::string input = std::string(ZGEO_SHARED_DATA_DIR) + "/osm/monaco.osm.pbf";
+  if (!std::filesystem::exists(input)) GTEST_SKIP() << "no shared data at " << ZGEO_SHARED_DATA_DIR << " (monaco.osm.pbf)";
+  TempDir dir;
+  const zgeo_osm::GeoBox box{7.40, 43.72, 7.44, 43.76};
+  zgeo_osm::ConvertOptions options;
+  options.input = input;
+  options.output = dir.path("monaco.cdt");
+  options.box = box;
+  zgeo_osm::convert_osm(options);
+
+  const zgeo_osm::OsmExtract extract = zgeo_osm::read_osm_file(input);
+  const zgeo_osm::RoadNetwork net = zgeo_osm::build_road_network(extract, box);
+  const zgeo_osm::TiledRoads roads = zgeo_osm::tile_road_network(net, extract);
+  PackedGeoCoordinate low{~0u, ~0u}, high{0, 0};
+  for (const auto& e : net.elements) {
+    for (const auto& p : e.points) {
+      low = {std::min(low.x, p.x), std::min(low.y, p.y)};
+      high = {std::max(high.x, p.x), std::max(high.y, p.y)};
+    }
+  }
+  const ReadDataset d = read_dataset(options.output, low, high);
+  EXPECT_EQ(d.elements.size(), net.elements.size());
+
+  // Elements by way.
+  std::map<int64_t, std::vector<uint32_t>> by_way;
+  for (uint32_t e = 0; e < net.elements.size(); ++e) by_way[net.elements[e].way_id].push_back(e);
+  uint32_t ways_in_box = 0;
+  for (const zgeo_osm::OsmWay& way : extract.ways) {
+    bool inside = false;
+    for (int64_t n : way.nodes) {
+      const auto loc = extract.nodes.at(n);
+      inside = inside || box.contains(loc.lon * 1e-7, loc.lat * 1e-7);
+    }
+    if (!inside || way.nodes.size() < 2) continue;
+    ++ways_in_box;
+    ASSERT_TRUE(by_way.count(way.id)) << "way " << way.id << " has no element";
+    for (int64_t n : way.nodes) {
+      const auto loc = extract.nodes.at(n);
+      if (!box.contains(loc.lon * 1e-7, loc.lat * 1e-7)) continue;  // its element may lie outside
+      const PackedGeoCoordinate p = zgeo_osm::map_point(loc, 0);
+      double best = 1e30;
+      for (uint32_t e : by_way[way.id]) {
+        const zcore::ElementId id = roads.ids[e];
+        auto it = d.elements.find({id.qnr, id.index_word});
+        if (it != d.elements.end()) best = std::min(best, metres_to_polyline(p, it->second));
+      }
+      EXPECT_LT(best, 1.0) << "way " << way.id << " node " << n;
+    }
+  }
+  EXPECT_GT(ways_in_box, 1000u);
+}
+
+}  // namespace
+}  // namespace zgeo_test
