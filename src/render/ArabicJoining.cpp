@@ -1,6 +1,7 @@
 #include "render/ArabicJoining.h"
 
 #include <array>
+#include <cstddef>
 
 namespace zcore {
 namespace {

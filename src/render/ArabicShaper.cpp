@@ -72,8 +72,8 @@ ArabicShaper::~ArabicShaper() {
   hb_face_destroy(m_face);
 }
 
-uint32_t ArabicShaper::shape(const char16_t* text, uint32_t length, uint32_t* out) {
-  if (!text || length == 0) return 0;
+uint32_t ArabicShaper::shape(const char16_t* text, uint32_t length, uint32_t* out, uint32_t capacity) {
+  if (!text || length == 0 || capacity < length) return 0;
   const uint32_t n = length < kMaxShapedLength ? length : kMaxShapedLength;
   joining_forms(text, n, out);
   for (uint32_t i = n; i < length; ++i) out[i] = kFormIsolated;
@@ -120,12 +120,13 @@ uint32_t ArabicShaper::shape(const char16_t* text, uint32_t length, uint32_t* ou
   unsigned int shaped = 0;
   const hb_glyph_info_t* glyphs = hb_buffer_get_glyph_infos(b, &shaped);
   // HarfBuzz gives right-to-left text in visual order: back to logical.
-  const uint32_t written = shaped < length ? shaped : length;
+  const uint32_t written = shaped < capacity ? shaped : capacity;
   for (uint32_t k = 0; k < written; ++k) out[k] = glyphs[shaped - 1 - k].codepoint;
   return written;
 }
 
-uint32_t shape_arabic(uint32_t* font_index, const char16_t* text, uint32_t length, uint32_t* out) {
+uint32_t shape_arabic(uint32_t* font_index, const char16_t* text, uint32_t length, uint32_t* out,
+                      uint32_t capacity) {
   TextState& s = text_state();
   if (!s.shaper) {
     for (uint32_t f = 0; f < s.fonts.size() && !s.shaper; ++f) {
@@ -135,7 +136,7 @@ uint32_t shape_arabic(uint32_t* font_index, const char16_t* text, uint32_t lengt
     if (!s.shaper) return 0;
   }
   *font_index = s.shaper_font;
-  return s.shaper->shape(text, length, out);
+  return s.shaper->shape(text, length, out, capacity);
 }
 
 }  // namespace zcore

@@ -33,11 +33,11 @@ class ArabicShaper {
   ArabicShaper& operator=(const ArabicShaper&) = delete;
 
   // Shapes text[0 .. length-1] (at most kMaxShapedLength units of it) into
-  // glyph indices of the face in logical order; out must hold length
-  // entries, and never more than that many are written (further glyphs are
-  // cut). out first receives the letter forms of the joining analysis; on
-  // failure the result is 0 and out keeps them.
-  uint32_t shape(const char16_t* text, uint32_t length, uint32_t* out);
+  // glyph indices of the face in logical order. out holds `capacity`
+  // entries (at least length) and never more are written: glyphs beyond it
+  // are cut. out first receives the letter forms of the joining analysis;
+  // on failure the result is 0 and out keeps them.
+  uint32_t shape(const char16_t* text, uint32_t length, uint32_t* out, uint32_t capacity);
 
   // Whether the font has the feature for the script's default language.
   bool has_feature(Feature f) const { return (m_features >> f & 1) != 0; }
@@ -54,7 +54,8 @@ class ArabicShaper {
 // The entry the text layout calls: makes the process-wide shaper on first
 // use (for the first face of the font list that can shape Arabic; nothing is
 // kept when none can), sets *font_index to the shaper's face and shapes.
-// 0 without a shaper.
-uint32_t shape_arabic(uint32_t* font_index, const char16_t* text, uint32_t length, uint32_t* out);
+// 0 without a shaper. out holds capacity (at least length) entries.
+uint32_t shape_arabic(uint32_t* font_index, const char16_t* text, uint32_t length, uint32_t* out,
+                      uint32_t capacity);
 
 }  // namespace zcore

@@ -16,7 +16,7 @@ constexpr FT_F26Dot6 kEmSize = 1024;
 
 // Sizes a freshly opened face; a face that cannot be sized is closed.
 FT_Face sized(FT_Error error, FT_Face face) {
-  if (error != 0) return nullptr;
+  if (error != 0 || !face) return nullptr;
   if (FT_Set_Char_Size(face, 0, kEmSize, 0, 0) != 0) {
     FT_Done_Face(face);
     return nullptr;
@@ -28,14 +28,16 @@ FT_Face open_file(const char* path) {
   TextState& s = text_state();
   FT_Face face = nullptr;
   if (!s.library || !path) return nullptr;
-  return sized(FT_New_Face(s.library, path, 0, &face), face);
+  const FT_Error error = FT_New_Face(s.library, path, 0, &face);
+  return sized(error, face);
 }
 
 FT_Face open_memory(const uint8_t* data, uint32_t size) {
   TextState& s = text_state();
   FT_Face face = nullptr;
   if (!s.library || !data) return nullptr;
-  return sized(FT_New_Memory_Face(s.library, data, static_cast<FT_Long>(size), 0, &face), face);
+  const FT_Error error = FT_New_Memory_Face(s.library, data, static_cast<FT_Long>(size), 0, &face);
+  return sized(error, face);
 }
 
 // Puts an opened face into the list (see load_font_file); takes the face

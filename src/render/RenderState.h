@@ -1,6 +1,7 @@
 #pragma once
-// How the font list builds and releases the process-wide render state that
-// text needs (the FreeType library, the glyph cache).
+// How the font list builds and releases the process-wide render state:
+// the render globals with the TrueType text engine installed, whose state
+// holds the FreeType library, the font list and the glyph cache.
 #include "common/Status.h"
 
 namespace zcore {

@@ -31,12 +31,13 @@ class Layout {
 
   void word(const char16_t* text, uint32_t length) {
     Word w{text, nullptr, length};
-    uint32_t shaped[kMaxShapedLength];
+    // Decompositions may give more glyphs than characters: room for twice as many.
+    uint32_t shaped[2 * kMaxShapedLength];
     const bool arabic = is_arabic(text[0]);
     if (arabic) {
       const uint32_t n = length < kMaxShapedLength ? length : kMaxShapedLength;
       w.glyphs = shaped;
-      w.count = shape_arabic(m_run.font_index, text, n, shaped);
+      w.count = shape_arabic(m_run.font_index, text, n, shaped, 2 * kMaxShapedLength);
     }
     const bool reversed = arabic != m_rtl;
     if (m_run.halo && m_painter) pass(w, reversed, true);
