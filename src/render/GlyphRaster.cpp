@@ -55,11 +55,17 @@ void draw_glyph_outline(GGfx& gfx, const FT_Outline* outline, int32_t x, int32_t
     p.y = ((-(p.y * size)) >> 4) + oy * 64;
   }
 
+  // The rasteriser sweeps every row of its clip box: the box is cut down to
+  // the glyph's own pixels, and a glyph outside the clip is not rendered.
+  FT_BBox box;
+  FT_Outline_Get_CBox(&o, &box);
   FT_Raster_Params params = {};
+  params.clip_box = {std::max<FT_Pos>(clip.x0, box.xMin >> 6), std::max<FT_Pos>(clip.y0, box.yMin >> 6),
+                     std::min<FT_Pos>(clip.x1, (box.xMax + 63) >> 6), std::min<FT_Pos>(clip.y1, (box.yMax + 63) >> 6)};
+  if (params.clip_box.xMin >= params.clip_box.xMax || params.clip_box.yMin >= params.clip_box.yMax) return;
   params.flags = FT_RASTER_FLAG_AA | FT_RASTER_FLAG_DIRECT | FT_RASTER_FLAG_CLIP;
   params.gray_spans = glyph_span_callback;
   params.user = &gfx;
-  params.clip_box = {clip.x0, clip.y0, clip.x1, clip.y1};
   FT_Outline_Render(s.library, &o, &params);
 }
 
