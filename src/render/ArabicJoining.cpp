@@ -6,14 +6,31 @@
 namespace zcore {
 namespace {
 
-struct Range {
+// A run of characters (or low bytes) with one table value.
+struct Span {
   char16_t first, last;
-  JoiningClass joining;
+  uint8_t value;
 };
 
+template <size_t N, size_t M>
+constexpr std::array<uint8_t, N> make_table(const Span (&spans)[M], char16_t base, uint8_t other) {
+  std::array<uint8_t, N> t{};
+  t.fill(other);
+  for (const Span& s : spans)
+    for (char16_t c = s.first; c <= s.last; ++c) t[c - base] = s.value;
+  return t;
+}
+
+template <size_t M>
+constexpr size_t span_total(const Span (&spans)[M]) {
+  size_t n = 0;
+  for (const Span& s : spans) n += s.last - s.first + 1;
+  return n;
+}
+
 // The joining tables of U+0620-U+06FF and U+0750-U+077F; together the
-// ranges cover both blocks once.
-constexpr Range kJoiningRanges[] = {
+// spans cover both blocks once.
+constexpr Span kJoiningSpans[] = {
     {0x0620, 0x0621, kJoinsNone},        {0x0622, 0x0625, kJoinsRight},       {0x0626, 0x0626, kJoinsDual},
     {0x0627, 0x0627, kJoinsRight},       {0x0628, 0x0628, kJoinsDual},        {0x0629, 0x0629, kJoinsRight},
     {0x062A, 0x062E, kJoinsDual},        {0x062F, 0x0632, kJoinsRight},       {0x0633, 0x063A, kJoinsDual},
@@ -34,55 +51,23 @@ constexpr Range kJoiningRanges[] = {
     {0x076E, 0x077F, kJoinsNone},
 };
 
-constexpr char16_t kArabicFirst = 0x0620, kArabicLast = 0x06FF;
-constexpr char16_t kSupplementFirst = 0x0750, kSupplementLast = 0x077F;
-constexpr size_t kArabicCount = kArabicLast - kArabicFirst + 1;
-constexpr size_t kSupplementCount = kSupplementLast - kSupplementFirst + 1;
+constexpr char16_t kJoiningFirst = 0x0620, kJoiningEnd = 0x0780;  // U+0700-U+074F: no joining
+static_assert(span_total(kJoiningSpans) == (0x06FF - 0x0620 + 1) + (0x077F - 0x0750 + 1),
+              "the joining spans cover both blocks once");
+constexpr std::array<uint8_t, kJoiningEnd - kJoiningFirst> kJoining =
+    make_table<kJoiningEnd - kJoiningFirst>(kJoiningSpans, kJoiningFirst, kJoinsNone);
 
-struct JoiningTables {
-  std::array<uint8_t, kArabicCount> arabic{};
-  std::array<uint8_t, kSupplementCount> supplement{};
-  size_t assigned = 0;
+// General categories of U+0600-U+06FF by the low byte: the unassigned
+// ones and the marks (non-spacing, spacing, enclosing); all else is other.
+constexpr Span kCategorySpans[] = {
+    {0x04, 0x0A, kCategoryUnassigned}, {0x16, 0x1A, kCategoryUnassigned}, {0x1C, 0x1D, kCategoryUnassigned},
+    {0x20, 0x20, kCategoryUnassigned}, {0x3B, 0x3F, kCategoryUnassigned}, {0x5F, 0x5F, kCategoryUnassigned},
+    {0x10, 0x15, kCategoryMark},       {0x4B, 0x5E, kCategoryMark},       {0x70, 0x70, kCategoryMark},
+    {0xD6, 0xDC, kCategoryMark},       {0xDE, 0xE4, kCategoryMark},       {0xE7, 0xE8, kCategoryMark},
+    {0xEA, 0xED, kCategoryMark},
 };
 
-constexpr JoiningTables make_joining_tables() {
-  JoiningTables t;
-  for (const Range& r : kJoiningRanges) {
-    for (char16_t c = r.first; c <= r.last; ++c) {
-      if (c <= kArabicLast) t.arabic[c - kArabicFirst] = r.joining;
-      else t.supplement[c - kSupplementFirst] = r.joining;
-      ++t.assigned;
-    }
-  }
-  return t;
-}
-
-constexpr JoiningTables kJoining = make_joining_tables();
-static_assert(kJoining.assigned == kArabicCount + kSupplementCount, "the joining ranges cover both blocks once");
-
-// General categories of U+0600-U+06FF by the low byte.
-constexpr std::array<uint8_t, 256> make_categories() {
-  std::array<uint8_t, 256> t{};
-  auto set = [&t](int first, int last, CharCategory c) {
-    for (int i = first; i <= last; ++i) t[static_cast<size_t>(i)] = c;
-  };
-  set(0x04, 0x0A, kCategoryUnassigned);
-  set(0x16, 0x1A, kCategoryUnassigned);
-  set(0x1C, 0x1D, kCategoryUnassigned);
-  set(0x20, 0x20, kCategoryUnassigned);
-  set(0x3B, 0x3F, kCategoryUnassigned);
-  set(0x5F, 0x5F, kCategoryUnassigned);
-  set(0x10, 0x15, kCategoryMark);
-  set(0x4B, 0x5E, kCategoryMark);
-  set(0x70, 0x70, kCategoryMark);
-  set(0xD6, 0xDC, kCategoryMark);
-  set(0xDE, 0xE4, kCategoryMark);
-  set(0xE7, 0xE8, kCategoryMark);
-  set(0xEA, 0xED, kCategoryMark);
-  return t;
-}
-
-constexpr std::array<uint8_t, 256> kCategories = make_categories();
+constexpr std::array<uint8_t, 256> kCategories = make_table<256>(kCategorySpans, 0, kCategoryOther);
 
 bool joins_forward(uint32_t c) { return c == kJoinsLeft || c == kJoinsDual || c == kJoinCausing; }
 bool joins_backward(uint32_t c) { return c == kJoinsRight || c == kJoinsDual || c == kJoinCausing; }
@@ -102,9 +87,7 @@ LetterForm form_of(uint32_t prev, uint32_t cur, uint32_t next) {
 }  // namespace
 
 JoiningClass joining_class(char16_t c) {
-  if (c >= kArabicFirst && c <= kArabicLast) return static_cast<JoiningClass>(kJoining.arabic[c - kArabicFirst]);
-  if (c >= kSupplementFirst && c <= kSupplementLast)
-    return static_cast<JoiningClass>(kJoining.supplement[c - kSupplementFirst]);
+  if (c >= kJoiningFirst && c < kJoiningEnd) return static_cast<JoiningClass>(kJoining[c - kJoiningFirst]);
   if (c == 0x200D) return kJoinCausing;
   return kJoinsNone;
 }

@@ -32,6 +32,8 @@ TEST_F(FontListTest, MapResourcesOpenTheBuiltInFaceFromItemZero) {
   EXPECT_NE(text_state().fonts[0].buffer, nullptr);  // the face reads the item's bytes
   EXPECT_EQ(font_face(0)->size->metrics.x_ppem, 16);
   EXPECT_NE(raster_set(), nullptr);  // the render state is built with the fonts
+  EXPECT_EQ(text_state().glyphs.bucket_count(), 256u);
+  EXPECT_EQ(text_state().glyphs.size(), 0u);
   // Item 29 was read with it, 4-byte aligned, into the container's parts block.
   const MemBlock& parts = ResourceFile::instance().parts_block();
   ASSERT_EQ(parts.size(), 2 * sizeof(ResourcePart) + 8 + 4);

@@ -10,10 +10,12 @@
 
 #include "FontTestSupport.h"
 #include "RenderTestSupport.h"
+#include "common/Mem.h"
 #include "render/GGfx.h"
 #include "render/GGlyphPath.h"
 #include "render/FontFolder.h"
 #include "render/PixelMix.h"
+#include "support/AssertionCapture.h"
 
 using namespace zcore;
 using zgeo_test::Canvas;
@@ -43,6 +45,14 @@ Box box_of(const Canvas& c, Pred pred) {
 
 Box ink_box(const Canvas& c, uint32_t background = kBlack) {
   return box_of(c, [background](uint32_t p) { return p != background; });
+}
+
+void expect_inside(const Box& inner, const Box& outer) {
+  ASSERT_FALSE(inner.empty());
+  EXPECT_GE(inner.x0, outer.x0);
+  EXPECT_LE(inner.x1, outer.x1);
+  EXPECT_GE(inner.y0, outer.y0);
+  EXPECT_LE(inner.y1, outer.y1);
 }
 
 uint32_t red(uint32_t p) { return p & 0xFF; }
@@ -229,11 +239,7 @@ TEST_F(TrueTypeDrawTest, GlyphsStayInsideTheClipAndTheViewport) {
   c.gfx.set_clip(20, 10, 30, 20);
   c.gfx.draw_text_ttf(u"WWWWWWW", 7, 0, 20, 32, kWhite);
   const Box b = ink_box(c);
-  ASSERT_FALSE(b.empty());
-  EXPECT_GE(b.x0, 20);
-  EXPECT_LE(b.x1, 49);
-  EXPECT_GE(b.y0, 10);
-  EXPECT_LE(b.y1, 29);
+  expect_inside(b, {20, 10, 49, 29});
   EXPECT_EQ(b.width(), 30);  // the clip is filled edge to edge
 
   std::fill(c.pixels.begin(), c.pixels.end(), kBlack);
@@ -241,12 +247,7 @@ TEST_F(TrueTypeDrawTest, GlyphsStayInsideTheClipAndTheViewport) {
   c.gfx.set_viewport(40, 20, 30, 30);
   c.gfx.draw_text_ttf(u"WW", 2, 0, 10, 16, kWhite);
   c.gfx.reset_viewport();
-  const Box v = ink_box(c);
-  ASSERT_FALSE(v.empty());
-  EXPECT_GE(v.x0, 40);
-  EXPECT_LE(v.x1, 69);
-  EXPECT_GE(v.y0, 20);
-  EXPECT_LE(v.y1, 49);
+  expect_inside(ink_box(c), {40, 20, 69, 49});
 
   // Text far outside the buffer, or with an empty clip, draws nothing.
   std::fill(c.pixels.begin(), c.pixels.end(), kBlack);
@@ -255,6 +256,22 @@ TEST_F(TrueTypeDrawTest, GlyphsStayInsideTheClipAndTheViewport) {
   c.gfx.set_clip(30, 30, 0, 10);
   c.gfx.draw_text_ttf(u"WWWWWWW", 7, 0, 30, 32, kWhite);
   EXPECT_EQ(c.count_not(kBlack), 0);
+}
+
+TEST_F(TrueTypeDrawTest, WithoutMemoryForTheDrawingOutlineNothingIsDrawn) {
+  load_fonts(zgeo_fixtures::dejavu_sans_path());
+  Canvas& c = make_canvas(60, 40);
+  GGlyphPath* w = c.gfx.lookup_glyph(0, 'W');
+  ASSERT_NE(w, nullptr);
+  {
+    zgeo_test::AssertionCapture capture;
+    ScopedAllocFailure fail(0);
+    c.gfx.draw_glyph(&w->outline, 5, 20, 16, kWhite);
+    EXPECT_FALSE(capture.reports.empty());
+  }
+  EXPECT_EQ(c.count_not(kBlack), 0);
+  c.gfx.draw_glyph(&w->outline, 5, 20, 16, kWhite);  // the reused outline grows once memory is there
+  EXPECT_GT(c.count_not(kBlack), 0);
 }
 
 TEST_F(TrueTypeDrawTest, NothingIsDrawnWithoutABuffer) {
