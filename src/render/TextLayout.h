@@ -29,7 +29,8 @@ struct TextRun {
 // Lays out text[0 .. length-1] (length -1: up to a 0) at (x, y) in `size`
 // pixels and paints its glyphs when painter is not null. The result is the
 // width: the final pen position in whole pixels minus x, negative for text
-// that runs right to left; 0 for a text of spaces only.
+// that runs right to left; 0 for a text of spaces only. An Arabic word is
+// shaped and drawn up to its kMaxShapedLength-th unit; the rest of it is cut.
 int32_t layout_text(const TextRun& run, const char16_t* text, int32_t length, int32_t x, int32_t y, int32_t size,
                     uint32_t colour, GlyphPainter* painter);
 
