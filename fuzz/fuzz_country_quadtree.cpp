@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   zcore::PackedGeoCoordinate centre;
   zcore::qnr_center(in.qnr, centre);
   if (s != zcore::kOk) {
-    require(s == zcore::kBrokenRecord);
+    require(s == zcore::kCorruptRecord);
     require(tree.node_count() == 1 && tree.root().value == zcore::kUnknownCountry);
     require(tree.lookup(centre) == zcore::kUnknownCountry);
     return 0;

@@ -17,16 +17,16 @@ class CountryQuadtree::Reader {
     const uint32_t leaf = m_bits.read_bit();
     if (leaf) {
       const uint32_t value = m_bits.read_bits(8);
-      if (m_bits.overrun()) return kBrokenRecord;
+      if (m_bits.overrun()) return kCorruptRecord;
       node(index).value = static_cast<uint16_t>(value);
       return kOk;
     }
-    if (m_bits.overrun()) return kBrokenRecord;
+    if (m_bits.overrun()) return kCorruptRecord;
     // Four more nodes: within the cap, and (above the data depth) each
     // needs at least one more bit, so nothing is allocated ahead of data.
     GVector<Node>& nodes = m_tree.m_nodes;
-    if (nodes.size() + 4 > kMaxNodes - 1) return kBrokenRecord;
-    if (depth + 1 < kDataDepth && m_bits.remaining_bits() < 4) return kBrokenRecord;
+    if (nodes.size() + 4 > kMaxNodes - 1) return kCorruptRecord;
+    if (depth + 1 < kDataDepth && m_bits.remaining_bits() < 4) return kCorruptRecord;
     const uint32_t first = nodes.size();
     if (nodes.resize(first + 4, Node{}) != 0) return kOutOfMemory;
     node(index).value = kInner;

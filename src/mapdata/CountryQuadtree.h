@@ -49,7 +49,7 @@ class CountryQuadtree {
   // qnr stays.
   void clear();
 
-  // Reads the tree of the node qnr from a package-82 body. kBrokenRecord
+  // Reads the tree of the node qnr from a package-82 body. kCorruptRecord
   // when the stream ends inside the tree or the tree would need more than
   // kMaxNodes nodes, kOutOfMemory when nodes cannot be allocated; after a
   // failure the tree is cleared, so every lookup answers unknown (a partly

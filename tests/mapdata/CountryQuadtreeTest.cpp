@@ -169,7 +169,7 @@ TEST(CountryQuadtree, BrokenStreamsLeaveAnUnknownTree) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     CountryQuadtree tree;
-    EXPECT_EQ(tree.read(c.data.data(), c.data.size(), c.qnr), kBrokenRecord);
+    EXPECT_EQ(tree.read(c.data.data(), c.data.size(), c.qnr), kCorruptRecord);
     EXPECT_EQ(tree.node_count(), 1u);
     EXPECT_EQ(tree.root().value, kUnknownCountry);
     EXPECT_EQ(tree.lookup(centre_of(c.qnr)), kUnknownCountry);
@@ -182,7 +182,7 @@ TEST(CountryQuadtree, NodeCapRefusesHugeTrees) {
   const uint32_t qnr = qnr_make(2, 3, 4);
   const Bytes zeros((((1u << 24) - 1) / 3 + 7) / 8, 0);  // the inner nodes of depths 4 to 15
   CountryQuadtree tree;
-  EXPECT_EQ(tree.read(zeros.data(), zeros.size(), qnr), kBrokenRecord);
+  EXPECT_EQ(tree.read(zeros.data(), zeros.size(), qnr), kCorruptRecord);
   EXPECT_EQ(tree.node_count(), 1u);
 
   // From level 6 the same full tree needs 1.4 million nodes: within the cap.
