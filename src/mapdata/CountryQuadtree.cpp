@@ -28,7 +28,7 @@ class CountryQuadtree::Reader {
     if (nodes.size() + 4 > kMaxNodes - 1) return kCorruptRecord;
     if (depth + 1 < kDataDepth && m_bits.remaining_bits() < 4) return kCorruptRecord;
     const uint32_t first = nodes.size();
-    if (nodes.resize(first + 4, Node{}) != 0) return kOutOfMemory;
+    if (nodes.insert(first, 4, Node{}) != 0) return kOutOfMemory;  // grows geometrically
     node(index).value = kInner;
     node(index).first_child = first;
     for (uint32_t i = 0; i < 4; ++i) {
