@@ -2,6 +2,8 @@
 
 #include "common/GBitReader.h"
 #include "common/Qnr.h"
+#include "mapdata/GMapDataManager.h"
+#include "mapdata/GPackageRef.h"
 
 namespace zcore {
 
@@ -61,6 +63,14 @@ Status CountryQuadtree::read(const uint8_t* data, size_t size, uint32_t qnr) {
   const Status s = reader.read(Reader::kRoot, qnr_level(qnr));
   if (s != kOk) clear();
   return s;
+}
+
+bool CountryQuadtree::load(GMapDataManager& manager, uint32_t qnr) {
+  clear();
+  m_qnr = qnr;
+  GPackageRef package;
+  if (manager.get_package(qnr, kPackageId, package) != kOk) return false;
+  return read(package.data(), package.size(), qnr) == kOk;
 }
 
 uint32_t CountryQuadtree::lookup(const PackedGeoCoordinate& position) const {

@@ -21,6 +21,8 @@
 
 namespace zcore {
 
+class GMapDataManager;
+
 class CountryQuadtree {
  public:
   static constexpr uint32_t kPackageId = 82;
@@ -56,6 +58,11 @@ class CountryQuadtree {
   // read tree would give wrong countries, since the bits of the missing
   // nodes would be read as those of the next).
   Status read(const uint8_t* data, size_t size, uint32_t qnr);
+
+  // Empties the tree, takes the qnr and reads package 82 of that node from
+  // the manager: false when the package is not available or cannot be
+  // read (the tree then answers unknown), true when the tree was read.
+  bool load(GMapDataManager& manager, uint32_t qnr);
 
   // The country index (0 to 244, or kUnknownCountry) at a position inside
   // the tree's tile: the leaf reached by the position's x and y bits below
