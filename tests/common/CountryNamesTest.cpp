@@ -12,16 +12,6 @@
 using namespace zcore;
 using zgeo_test::u8;
 
-namespace {
-
-std::vector<std::string> codes_of(const GVector<const char16_t*>& codes) {
-  std::vector<std::string> out;
-  for (const char16_t* code : codes) out.push_back(u8(code));
-  return out;
-}
-
-}  // namespace
-
 TEST(CountryNames, CodeFromName) {
   const struct {
     const char16_t* text;
@@ -96,7 +86,7 @@ TEST(CountryNames, FindCountries) {
     GVector<const char16_t*> out;
     out.push_back(u"OLD");
     EXPECT_EQ(find_countries(c.text, out, c.exact), 0u);
-    EXPECT_EQ(codes_of(out), c.codes);
+    EXPECT_EQ(zgeo_test::u8_all(out), c.codes);
   }
   GVector<const char16_t*> out;
   out.push_back(u"OLD");

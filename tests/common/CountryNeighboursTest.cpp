@@ -19,9 +19,7 @@ std::vector<std::string> neighbours(const char16_t* code) {
   GVector<const char16_t*> out;
   out.push_back(u"OLD");
   EXPECT_EQ(country_neighbours(code, out), 0u);
-  std::vector<std::string> codes;
-  for (const char16_t* c : out) codes.push_back(u8(c));
-  return codes;
+  return zgeo_test::u8_all(out);
 }
 
 }  // namespace
