@@ -1,22 +1,12 @@
 #include "render/SvgNumber.h"
 
 #include <charconv>
-#include <cstring>
 #include <system_error>
 
 namespace zcore {
-namespace {
-
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-
-bool is_number_char(char c) {
-  return (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-';
-}
-
-}  // namespace
 
 const char* svg_skip_space(const char* text) {
-  while (is_space(*text)) ++text;
+  while (svg_is_space(*text)) ++text;
   return text;
 }
 
@@ -32,7 +22,7 @@ double svg_number(const char* text, const char** end) {
   // The conversion sees only the run of number characters, so a long text
   // is never scanned twice.
   const char* last = first;
-  while (is_number_char(*last)) ++last;
+  while (svg_is_number_char(*last)) ++last;
   double value = 0.0;
   const std::from_chars_result r = std::from_chars(first, last, value, std::chars_format::general);
   if (r.ec == std::errc::result_out_of_range) {

@@ -3,6 +3,15 @@
 // locale says.
 namespace zcore {
 
+inline bool svg_is_space(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+// The characters a number can be made of: "0123456789.eE+-".
+inline bool svg_is_number_char(char c) {
+  return (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-';
+}
+
 // Skips ASCII white space.
 const char* svg_skip_space(const char* text);
 

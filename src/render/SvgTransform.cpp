@@ -7,10 +7,6 @@
 namespace zcore {
 namespace {
 
-bool is_number_char(char c) {
-  return (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-';
-}
-
 enum class Function { matrix, translate, rotate, scale, skew_x, skew_y };
 
 struct FunctionName {
@@ -70,13 +66,13 @@ int svg_transform_arguments(const char* text, double* args, int max, const char*
   if (!close) return -1;
   int count = 0;
   for (const char* p = open + 1; p < close;) {
-    if (!is_number_char(*p)) {
+    if (!svg_is_number_char(*p)) {
       ++p;
       continue;
     }
     if (count < max) args[count] = svg_number(p);
     if (count < 0x7FFFFFFF) ++count;
-    while (p < close && is_number_char(*p)) ++p;
+    while (p < close && svg_is_number_char(*p)) ++p;
   }
   *after = close + 1;
   return count;

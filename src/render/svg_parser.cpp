@@ -15,8 +15,6 @@
 namespace zcore {
 namespace {
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-
 bool is(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
 
 }  // namespace
@@ -47,6 +45,7 @@ svg_parser::~svg_parser() {
 int32_t svg_parser::parse(const void* data, uint32_t length) {
   if (!m_parser || !m_attr_name || !m_attr_value) return kNoParser;
   if (length > static_cast<uint32_t>(INT_MAX)) return kRefused;
+  if (!data) length = 0;
   const XML_Status status =
       XML_Parse(m_parser, static_cast<const char*>(data), static_cast<int>(length), XML_TRUE);
   // A gradient left open by a document that ends early gets its table
@@ -213,23 +212,23 @@ void svg_parser::parse_path(const char** attr) {
   m_path_flag = true;
 }
 
+void svg_parser::shape_numbers(const char** attr, const ShapeNames& names, double (&values)[4]) {
+  for (uint32_t i = 0; attr[i]; i += 2) {
+    if (parse_attr(attr[i], attr[i + 1])) continue;
+    for (int k = 0; k < 4; ++k)
+      if (names[k] && is(attr[i], names[k])) values[k] = svg_number(attr[i + 1]);
+  }
+}
+
 void svg_parser::parse_rect(const char** attr) {
   m_path.begin_path();
-  double x = 0.0, y = 0.0, w = 0.0, h = 0.0;
-  for (uint32_t i = 0; attr[i]; i += 2) {
-    const char* name = attr[i];
-    const char* value = attr[i + 1];
-    if (parse_attr(name, value)) continue;
-    if (is(name, "x")) x = svg_number(value);
-    else if (is(name, "y")) y = svg_number(value);
-    else if (is(name, "width")) w = svg_number(value);
-    else if (is(name, "height")) h = svg_number(value);
-  }
-  if (w > 0.0 && h > 0.0) {
-    m_path.move_to(x, y);
-    m_path.line_to(x + w, y);
-    m_path.line_to(x + w, y + h);
-    m_path.line_to(x, y + h);
+  double v[4] = {};  // x, y, width, height
+  shape_numbers(attr, {"x", "y", "width", "height"}, v);
+  if (v[2] > 0.0 && v[3] > 0.0) {
+    m_path.move_to(v[0], v[1]);
+    m_path.line_to(v[0] + v[2], v[1]);
+    m_path.line_to(v[0] + v[2], v[1] + v[3]);
+    m_path.line_to(v[0], v[1] + v[3]);
     m_path.close_subpath();
   }
   m_path.end_path();
@@ -237,18 +236,10 @@ void svg_parser::parse_rect(const char** attr) {
 
 void svg_parser::parse_line(const char** attr) {
   m_path.begin_path();
-  double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
-  for (uint32_t i = 0; attr[i]; i += 2) {
-    const char* name = attr[i];
-    const char* value = attr[i + 1];
-    if (parse_attr(name, value)) continue;
-    if (is(name, "x1")) x1 = svg_number(value);
-    else if (is(name, "y1")) y1 = svg_number(value);
-    else if (is(name, "x2")) x2 = svg_number(value);
-    else if (is(name, "y2")) y2 = svg_number(value);
-  }
-  m_path.move_to(x1, y1);
-  m_path.line_to(x2, y2);
+  double v[4] = {};
+  shape_numbers(attr, {"x1", "y1", "x2", "y2"}, v);
+  m_path.move_to(v[0], v[1]);
+  m_path.line_to(v[2], v[3]);
   m_path.end_path();
 }
 
@@ -279,32 +270,17 @@ void svg_parser::parse_poly(const char** attr, bool close) {
 
 void svg_parser::parse_circle(const char** attr) {
   m_path.begin_path();
-  double cx = 0.0, cy = 0.0, r = 0.0;
-  for (uint32_t i = 0; attr[i]; i += 2) {
-    const char* name = attr[i];
-    const char* value = attr[i + 1];
-    if (parse_attr(name, value)) continue;
-    if (is(name, "cx")) cx = svg_number(value);
-    else if (is(name, "cy")) cy = svg_number(value);
-    else if (is(name, "r")) r = svg_number(value);
-  }
-  m_path.ellipse(cx, cy, r, r);
+  double v[4] = {};
+  shape_numbers(attr, {"cx", "cy", "r", nullptr}, v);
+  m_path.ellipse(v[0], v[1], v[2], v[2]);
   m_path.end_path();
 }
 
 void svg_parser::parse_ellipse(const char** attr) {
   m_path.begin_path();
-  double cx = 0.0, cy = 0.0, rx = 0.0, ry = 0.0;
-  for (uint32_t i = 0; attr[i]; i += 2) {
-    const char* name = attr[i];
-    const char* value = attr[i + 1];
-    if (parse_attr(name, value)) continue;
-    if (is(name, "cx")) cx = svg_number(value);
-    else if (is(name, "cy")) cy = svg_number(value);
-    else if (is(name, "rx")) rx = svg_number(value);
-    else if (is(name, "ry")) ry = svg_number(value);
-  }
-  m_path.ellipse(cx, cy, rx, ry);
+  double v[4] = {};
+  shape_numbers(attr, {"cx", "cy", "rx", "ry"}, v);
+  m_path.ellipse(v[0], v[1], v[2], v[3]);
   m_path.end_path();
 }
 
@@ -445,11 +421,11 @@ void svg_parser::parse_style(const char* text, bool keep_only) {
   m_attr_value[0] = 0;
   const char* p = text;
   while (*p) {
-    while (*p && (is_space(*p) || *p == ';')) ++p;
+    while (*p && (svg_is_space(*p) || *p == ';')) ++p;
     const char* begin = p;
     while (*p && *p != ';') ++p;
     const char* end = p;
-    while (end > begin && (is_space(end[-1]) || end[-1] == ';')) --end;
+    while (end > begin && (svg_is_space(end[-1]) || end[-1] == ';')) --end;
     if (end > begin) parse_name_value(begin, end, keep_only);
     if (*p) ++p;
   }
@@ -459,9 +435,9 @@ void svg_parser::parse_name_value(const char* begin, const char* end, bool keep_
   const char* colon = begin;
   while (colon < end && *colon != ':') ++colon;
   const char* name_end = colon;
-  while (name_end > begin && (is_space(name_end[-1]) || name_end[-1] == ':')) --name_end;
+  while (name_end > begin && (svg_is_space(name_end[-1]) || name_end[-1] == ':')) --name_end;
   const char* value_begin = colon;
-  while (value_begin < end && (is_space(*value_begin) || *value_begin == ':')) ++value_begin;
+  while (value_begin < end && (svg_is_space(*value_begin) || *value_begin == ':')) ++value_begin;
   if (!copy_text(&m_attr_name, &m_attr_name_len, begin, name_end)) return;
   if (!copy_text(&m_attr_value, &m_attr_value_len, value_begin, end)) return;
   if (!keep_only) parse_attr(m_attr_name, m_attr_value);

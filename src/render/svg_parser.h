@@ -70,6 +70,10 @@ class svg_parser {
   void parse_svg(const char** attr);
   void parse_group(const char** attr);
   void parse_path(const char** attr);
+  using ShapeNames = const char* const[4];
+  // Offers each attribute to the attribute rules, then reads the numbers of
+  // those named (a null name reads nothing); missing ones stay as they are.
+  void shape_numbers(const char** attr, const ShapeNames& names, double (&values)[4]);
   void parse_rect(const char** attr);
   void parse_line(const char** attr);
   void parse_poly(const char** attr, bool close);

@@ -217,6 +217,10 @@ svg_path_renderer::PathCheck svg_path_renderer::check_path(uint32_t i, const agg
 }
 
 double svg_path_renderer::bounded_scale(double scale, double extent, double limit) {
+  // AGG squares 0.5 / scale as its distance tolerance; beyond this the
+  // square would vanish and a curve of coincident points never ends its
+  // subdivision.
+  if (!(scale <= kMaxApproximationScale)) scale = kMaxApproximationScale;  // also a NaN
   if (extent > 0.0 && extent * scale > limit) return limit / extent;
   return scale;
 }

@@ -43,6 +43,7 @@ class svg_path_renderer {
   static constexpr uint32_t kMaxGradients = 1024;
   static constexpr double kMaxPixelCoordinate = 1e12;
   static constexpr uint64_t kMaxDrawnVertices = uint64_t{1} << 24;
+  static constexpr double kMaxApproximationScale = 1e12;
 
   svg_path_renderer();
   ~svg_path_renderer() = default;
@@ -139,8 +140,8 @@ class svg_path_renderer {
   // End of path i's range of vertex entries.
   uint32_t path_end(uint32_t i) const;
   PathCheck check_path(uint32_t i, const agg::trans_affine& mtx) const;
-  // Approximation scale that keeps the subdivision of a path of `extent`
-  // document units bounded.
+  // Approximation scale (at most kMaxApproximationScale) that keeps the
+  // subdivision of a path of `extent` document units bounded.
   static double bounded_scale(double scale, double extent, double limit);
   static agg::int8u alpha_byte(double a);
 

@@ -102,6 +102,9 @@ TEST(SvgHostile, HugeNumbersAreDrawnSafely) {
       "<svg viewBox=\"0 0 1e-300 1e-300\"><path d=\"M0 0Q1 1 2 0\" stroke=\"red\" fill=\"blue\"/></svg>",
       "<svg viewBox=\"0 0 1e300 1e300\"><circle cx=\"5e299\" cy=\"5e299\" r=\"4e299\" fill=\"red\"/></svg>",
       "<svg><path d=\"M0 0C1e300 -1e300 1e300 1e300 1e300 0\" fill=\"red\"/></svg>",
+      // Curves of coincident points under an enormous scale (the bounding
+      // box is 1e-300 wide).
+      "<svg><path d=\"M0 0Q0 0 0 0C0 0 0 0 0 0\" stroke=\"red\"/><rect width=\"1e-300\" height=\"9\"/></svg>",
       "<svg viewBox=\"0 0 24 24\"><path d=\"M0 0Q1e12 1e12 24 24T-1e12 24\" fill=\"red\" stroke=\"lime\""
       " stroke-width=\"5e9\"/></svg>",
       "<svg viewBox=\"0 0 24 24\"><linearGradient id=\"g\" x2=\"1e-300\"><stop offset=\"0\"/><stop offset=\"1\""

@@ -8,6 +8,9 @@
 
 #include "SvgTestSupport.h"
 #include "common/Mem.h"
+#include "common/ProcessState.h"
+#include "fixtures/SvgCorpus.h"
+#include "render/RenderGlobals.h"
 #include "render/SvgToBmp.h"
 #include "render/gradient_ingredient.h"
 
@@ -255,6 +258,17 @@ TEST(SvgToBmp, ReadsOnlyTheBytesGiven) {
   ASSERT_NE(p, nullptr);
   Bmp bmp(p, 16, 16);
   EXPECT_TRUE(only_box(bmp, 0, 0, 8, 16, kRed));
+}
+
+TEST(SvgToBmp, TheSharedRasteriserDrawsTheSame) {
+  const zgeo_fixtures::SvgDocument& pin = zgeo_fixtures::kSvgPin;
+  const std::unique_ptr<Bmp> alone = draw(pin.text, 30, 30);
+  zcore::reset_process_state();
+  ASSERT_EQ(zcore::init_render_globals(), 0u);
+  const std::unique_ptr<Bmp> shared = draw(pin.text, 30, 30);
+  zcore::release_render_globals();
+  EXPECT_EQ(std::memcmp(alone->data, shared->data, 54 + 30 * 30 * 4), 0);
+  EXPECT_GT(alone->count_not(kClear), 300);
 }
 
 }  // namespace
