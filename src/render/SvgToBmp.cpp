@@ -62,6 +62,9 @@ uint8_t* svg_to_bmp(const void* document, uint32_t length, int32_t width, int32_
 
     agg::rendering_buffer buffer(bmp_pixels(bmp), static_cast<unsigned>(width), static_cast<unsigned>(height),
                                  width * 4);
+    // Straight (not premultiplied) alpha in the BMP's own byte order: AGG's
+    // plain blender. The icon is blended again, by the renderer's own rule,
+    // when it is drawn into the map.
     agg::pixfmt_bgra32_plain pixels(buffer);
     agg::renderer_base<agg::pixfmt_bgra32_plain> ren(pixels);
     ren.clip_box(0, 0, width - 1, height - 1);

@@ -112,6 +112,8 @@ class svg_path_renderer {
 
   // Minimum and maximum x and y of every path's vertices after its own
   // transform and curve approximation; (1, 1, 0, 0) without vertices.
+  // Paths with coordinates that are not finite or beyond
+  // kMaxPixelCoordinate (here in document units) do not count.
   void bounding_rect(double* x1, double* y1, double* x2, double* y2);
 
   // Draws every path through `mtx` (document to pixels) into `ren`, within
