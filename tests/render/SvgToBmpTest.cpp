@@ -45,6 +45,16 @@ uint32_t le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_
   return ::testing::AssertionSuccess();
 }
 
+// The colour table of the gradient that fills a document's first path;
+// empty without one.
+std::vector<uint32_t> gradient_slots(const std::string& doc) {
+  ReadSvg r(doc);
+  std::vector<uint32_t> slots;
+  if (r.path.path_count() == 0 || !r.path.path_attributes(0).gradient) return slots;
+  for (const agg::rgba8& c : r.path.path_attributes(0).gradient->colors) slots.push_back(rgba(c));
+  return slots;
+}
+
 const char* const kLeftHalf =
     "<svg viewBox=\"0 0 24 24\"><rect x=\"0\" y=\"0\" width=\"12\" height=\"24\" fill=\"red\"/></svg>";
 
@@ -140,15 +150,14 @@ TEST(SvgToBmp, AGradientDoesNotFollowTheGroupTransform) {
       "<svg viewBox=\"0 0 24 24\"><linearGradient id=\"g\" x1=\"0\" x2=\"24\">"
       "<stop offset=\"0\" stop-color=\"red\"/><stop offset=\"1\" stop-color=\"blue\"/></linearGradient>"
       "<g transform=\"translate(12 0)\"><rect width=\"12\" height=\"24\" fill=\"url(#g)\"/></g></svg>";
-  ReadSvg r(doc);
-  const zcore::gradient_ingredient* g = r.path.path_attributes(0).gradient;
-  ASSERT_NE(g, nullptr);
+  const std::vector<uint32_t> slots = gradient_slots(doc);
+  ASSERT_EQ(slots.size(), 101u);
   const std::unique_ptr<Bmp> bmp = draw(doc, 24, 24);
   EXPECT_EQ(bmp->at(11, 5), kClear);
   // The shape moved by 12; its gradient did not: pixel centre 12.5 is at
   // parameter 52 (2 had the gradient moved with the shape), 23.5 at 97.
-  EXPECT_EQ(bmp->at(12, 5), rgba(g->colors[52]));
-  EXPECT_EQ(bmp->at(23, 20), rgba(g->colors[97]));
+  EXPECT_EQ(bmp->at(12, 5), slots[52]);
+  EXPECT_EQ(bmp->at(23, 20), slots[97]);
 }
 
 TEST(SvgToBmp, RadialGradientsRunFromTheCentre) {
@@ -156,13 +165,12 @@ TEST(SvgToBmp, RadialGradientsRunFromTheCentre) {
       "<svg viewBox=\"0 0 24 24\"><radialGradient id=\"g\" cx=\"12\" cy=\"12\" r=\"12\">"
       "<stop offset=\"0\" stop-color=\"white\"/><stop offset=\"1\" stop-color=\"navy\"/></radialGradient>"
       "<rect width=\"24\" height=\"24\" fill=\"url(#g)\"/></svg>";
-  ReadSvg r(doc);
-  const zcore::gradient_ingredient* g = r.path.path_attributes(0).gradient;
-  ASSERT_NE(g, nullptr);
+  const std::vector<uint32_t> slots = gradient_slots(doc);
+  ASSERT_EQ(slots.size(), 101u);
   const std::unique_ptr<Bmp> bmp = draw(doc, 24, 24);
-  EXPECT_EQ(bmp->at(11, 11), rgba(g->colors[5]));
+  EXPECT_EQ(bmp->at(11, 11), slots[5]);
   // Beyond the radius the last slot drawn (99) holds.
-  EXPECT_EQ(bmp->at(0, 0), rgba(g->colors[99]));
+  EXPECT_EQ(bmp->at(0, 0), slots[99]);
   EXPECT_EQ(bmp->at(23, 0), rgba(0, 0, 128));
 }
 
