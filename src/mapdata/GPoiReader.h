@@ -16,6 +16,7 @@
 #include "common/Status.h"
 #include "common/TextEncoding.h"
 #include "mapdata/GNameTable.h"
+#include "mapdata/MapTextEncoding.h"
 
 namespace zcore {
 
@@ -39,10 +40,10 @@ class GPoiReader {
 
   // Reads the package head from r, which stands at the package start, and
   // leaves r at the first block. With names the name block is read (texts
-  // in `encoding`), else skipped. 0; kCorruptRecord for a head that runs past
+  // in `encoding`, by default the map data's), else skipped. 0; kCorruptRecord for a head that runs past
   // the package or blocks that do not fit; the name table's status (1 for a
   // name block that does not uncompress).
-  Status open(GBitReader& r, bool with_names, TextEncoding encoding = kEncodingLatin1);
+  Status open(GBitReader& r, bool with_names, TextEncoding encoding = map_text_encoding());
 
   // Moves r to the block of category c and answers its number of points
   // (0 for a category without points or outside the mask). The next name

@@ -4,6 +4,7 @@
 
 #include "common/Mem.h"
 #include "common/Qnr.h"
+#include "mapdata/GMapDataManager.h"
 #include "mapdata/GSegmentIdReader.h"
 #include "mapdata/MapBitCodes.h"
 #include "mapdata/StreetAttrRecord.h"
@@ -35,6 +36,7 @@ void GSegIdMap::clear() {
   m_qnr = 0;
   m_level = 0;
   m_link_package = 0;
+  m_package.release();
   m_data = nullptr;
   m_size = 0;
 }
@@ -43,9 +45,28 @@ Status GSegIdMap::load(uint32_t qnr, const PackageBytes& links, const StreetAttr
                        uint32_t format_version) {
   clear();
   if (!links.data) return kInvalidArgument;
+  m_attrs.load(qnr, attributes, version, format_version);
+  return finish_load(qnr, links);
+}
+
+Status GSegIdMap::load(uint32_t qnr, uint32_t link_package) {
+  if (m_loaded && m_qnr == qnr && m_link_package == link_package && !m_package.empty()) return kOk;
+  clear();
+  if (!m_manager) return kInvalidArgument;
+  const Status s = m_manager->get_package(qnr, link_package, m_package);
+  if (s != kOk) {
+    clear();
+    return s;
+  }
+  m_attrs.load(qnr);
+  const Status d = finish_load(qnr, bytes_of(m_package));
+  if (d == kOk) m_link_package = link_package;
+  return d;
+}
+
+Status GSegIdMap::finish_load(uint32_t qnr, const PackageBytes& links) {
   m_qnr = qnr;
   m_level = qnr_level(qnr);
-  m_attrs.load(qnr, attributes, version, format_version);
   const Status s = decode(links);
   if (s != kOk) {
     clear();

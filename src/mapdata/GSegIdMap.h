@@ -17,6 +17,7 @@
 #include "common/SimpleHashTable.h"
 #include "common/Status.h"
 #include "mapdata/ElementId.h"
+#include "mapdata/GPackageRef.h"
 #include "mapdata/GSegmentAttr.h"
 #include "mapdata/GStreetAttrReader.h"
 #include "mapdata/segIdMapEntry.h"
@@ -36,8 +37,17 @@ class GSegIdMap {
   GSegIdMap(const GSegIdMap&) = delete;
   GSegIdMap& operator=(const GSegIdMap&) = delete;
 
-  // Unloads the attribute reader, the table and the foreign ids.
+  // Unloads the attribute reader, the table and the foreign ids, and
+  // releases the package.
   void clear();
+
+  // Loads the junction table of a QNode from the given link package (69,
+  // 48 or 43) through the manager, with its attribute reader loaded through
+  // the manager too (its result not checked). The link package is held
+  // until the next load. 0 at once for the QNode and package already
+  // loaded; the manager's status when the package cannot be had; else as
+  // the load from bytes. kInvalidArgument without a manager.
+  Status load(uint32_t qnr, uint32_t link_package);
 
   // Loads the QNode's junction table from link package bytes and its
   // attribute packages (see GStreetAttrReader::load, whose result is not
@@ -69,6 +79,8 @@ class GSegIdMap {
   GStreetAttrReader& attributes() { return m_attrs; }
 
  private:
+  // Reads the link package over the loaded (or failed) attribute reader.
+  Status finish_load(uint32_t qnr, const PackageBytes& links);
   Status decode(const PackageBytes& links);
   Status read_foreign_ids(GBitReader& r);
   Status read_junction(GBitReader& r);
@@ -89,6 +101,7 @@ class GSegIdMap {
   uint32_t m_qnr = 0;
   uint32_t m_level = 0;
   uint32_t m_link_package = 0;
+  GPackageRef m_package;
   GMapDataManager* m_manager;
   GStreetAttrReader m_attrs;
   SimpleHashTable m_table;

@@ -2,6 +2,8 @@
 
 #include "common/BinarySearch.h"
 #include "common/Qnr.h"
+#include "mapdata/GMapDataHeader.h"
+#include "mapdata/GMapDataManager.h"
 #include "mapdata/GSegmentIdReader.h"
 #include "mapdata/MapBitCodes.h"
 #include "mapdata/SpeedBytes.h"
@@ -26,6 +28,12 @@ int compare_ids(const void* key, const void* element) {
 
 }  // namespace
 
+PackageBytes bytes_of(const GPackageRef& ref) {
+  static const uint8_t kNoBytes = 0;
+  if (ref.empty()) return {};
+  return {ref.data() ? ref.data() : &kNoBytes, ref.data() ? ref.size() : 0};
+}
+
 uint8_t GStreetAttrReader::average_speed_kmh(uint32_t package, uint16_t flags, uint8_t stored) {
   uint32_t v = stored;
   if (package != kFirstRoadPackage && (flags & kAttrFlagSpeedFixed90)) v = 90;
@@ -44,6 +52,7 @@ uint8_t GStreetAttrReader::average_speed_kmh(uint32_t package, uint16_t flags, u
 
 void GStreetAttrReader::unload() {
   m_loaded = false;
+  m_package.release();
   m_count = 0;
   m_next = 0;
   m_qnr = 0;
@@ -67,18 +76,48 @@ Status GStreetAttrReader::load(uint32_t qnr, const StreetAttrBytes& bytes, int8_
   return s;
 }
 
+Status GStreetAttrReader::load(uint32_t qnr) {
+  if (m_loaded && m_qnr == qnr && !m_package.empty()) {
+    m_reader = GBitReader(m_data, m_size);
+    m_reader.skip(m_records_start);
+    m_next = 0;
+    return kOk;
+  }
+  unload();
+  if (!m_manager) return kInvalidArgument;
+  if (m_version == -1) {
+    const GMapDataHeader* header = m_manager->get_main_header();
+    m_version = header ? static_cast<int8_t>(header->option16) : -1;
+  }
+  const StreetAttrPackages packages = street_attr_packages(qnr_level(qnr));
+  Status s = m_manager->get_package(qnr, packages.attributes, m_package);
+  if (s != kOk) {
+    m_package.release();
+    return s;
+  }
+  GPackageRef limits;
+  GPackageRef averages;
+  StreetAttrBytes bytes;
+  bytes.attributes = bytes_of(m_package);
+  if (m_manager->get_package(qnr, packages.speed_limits, limits) == kOk) bytes.speed_limits = bytes_of(limits);
+  if (m_manager->get_package(qnr, packages.average_speeds, averages) == kOk) bytes.average_speeds = bytes_of(averages);
+  s = decode(qnr, bytes, m_version, m_manager->format_version());
+  if (s != kOk) unload();
+  return s;
+}
+
 Status GStreetAttrReader::decode(uint32_t qnr, const StreetAttrBytes& bytes, int8_t version, uint32_t format_version) {
   if (!bytes.attributes.data) return kInvalidArgument;
   m_qnr = qnr;
   m_level = qnr_level(qnr);
   m_version = version;
-  m_package = street_attr_packages(m_level).attributes;
+  m_package_id = street_attr_packages(m_level).attributes;
   m_data = bytes.attributes.data;
   m_size = bytes.attributes.size;
   m_wide_offsets = m_size >= kWideOffsetBytes;
 
   GBitReader r(m_data, m_size);
-  const bool level14 = m_package == kStreetAttrPackage14;
+  const bool level14 = m_package_id == kStreetAttrPackage14;
   Status s;
   if (level14 && (version == 1 || version == 2)) {
     s = read_implicit_segments(r);

@@ -16,6 +16,7 @@
 #include "common/GVector.h"
 #include "common/Status.h"
 #include "mapdata/ElementId.h"
+#include "mapdata/GPackageRef.h"
 #include "mapdata/GSegmentAttr.h"
 
 namespace zcore {
@@ -27,6 +28,10 @@ struct PackageBytes {
   const uint8_t* data = nullptr;
   uint32_t size = 0;
 };
+
+// The bytes a package reference holds (none when it holds no package; a
+// held package of 0 bytes is present and empty).
+PackageBytes bytes_of(const GPackageRef& ref);
 
 // The packages of one QNode that the reader decodes; the attribute package
 // must be present, the two speed packages may be missing (their values are
@@ -52,6 +57,15 @@ class GStreetAttrReader {
   GStreetAttrReader(const GStreetAttrReader&) = delete;
   GStreetAttrReader& operator=(const GStreetAttrReader&) = delete;
 
+  // Loads the QNode's packages through the manager: the attribute package
+  // of its level is held until the next load, the speed packages are read
+  // when the node has them. The version is taken from header 0 (tag 16)
+  // until one is known, the map format version from the manager. 0 at once
+  // for the QNode already loaded (its walk starts again); the manager's
+  // status when the attribute package cannot be had; else as the load
+  // from bytes. kInvalidArgument without a manager.
+  Status load(uint32_t qnr);
+
   // Loads the QNode's packages from bytes that stay alive while the reader
   // is loaded. version is the dataset's street-attribute version (-1 when
   // it declares none), format_version the map format version. 0;
@@ -59,7 +73,7 @@ class GStreetAttrReader {
   // runs out. On failure nothing is loaded.
   Status load(uint32_t qnr, const StreetAttrBytes& bytes, int8_t version, uint32_t format_version);
 
-  // Frees the arrays; nothing is loaded afterwards.
+  // Frees the arrays and releases the package; nothing is loaded afterwards.
   void unload();
 
   // The attribute part of segment i, with the stored speeds adjusted (see
@@ -89,6 +103,7 @@ class GStreetAttrReader {
   // The id of segment i (package order), or null past the end.
   const ElementId* segment_id(uint32_t i) const { return m_loaded && i < m_count ? &m_ids[i] : nullptr; }
   int8_t version() const { return m_version; }
+  GMapDataManager* manager() const { return m_manager; }
 
  private:
   Status decode(uint32_t qnr, const StreetAttrBytes& bytes, int8_t version, uint32_t format_version);
@@ -101,6 +116,7 @@ class GStreetAttrReader {
   bool read_record(GBitReader& r, uint32_t i, GSegmentAttrPart& attr) const;
 
   bool m_loaded = false;
+  GPackageRef m_package;  // the attribute package, when loaded through the manager
   GMapDataManager* m_manager;
   uint32_t m_count = 0;
   GBitReader m_reader;  // over the attribute package, at the record of m_next
@@ -116,7 +132,7 @@ class GStreetAttrReader {
   GVector<uint8_t> m_speed_limits;
   GVector<uint8_t> m_average_speeds;
   int8_t m_version = -1;
-  uint8_t m_package = 0;  // the attribute package's id
+  uint8_t m_package_id = 0;  // the attribute package's id
   const uint8_t* m_data = nullptr;
   uint32_t m_size = 0;
 };

@@ -7,6 +7,7 @@
 
 #include "fixtures/GuardedBytes.h"
 #include "fixtures/PoiWriter.h"
+#include "mapdata/MapTextEncoding.h"
 
 using namespace zcore;
 using zgeo_fixtures::Bytes;
@@ -196,6 +197,19 @@ TEST(GPoiReader, NamesInTheDatasetsEncoding) {
   EXPECT_EQ(wide(p.phone), u"\u20AC");
   OpenPoi latin(bytes);
   EXPECT_EQ(wide(latin.read_category(0).at(0).name), u"Caf\u00C3\u00A9");
+
+  // Without an encoding the map data's is used.
+  set_map_text_encoding(kEncodingUtf8);
+  GuardedBytes block(bytes);
+  GBitReader r(block.data(), block.size());
+  GPoiReader poi;
+  const Status s = poi.open(r, true);
+  set_map_text_encoding(kEncodingLatin1);
+  ASSERT_EQ(s, kOk);
+  ASSERT_EQ(poi.seek_category(0, r), 1u);
+  PoiRecord rec;
+  ASSERT_EQ(poi.read_next(r, rec), kOk);
+  EXPECT_EQ(wide(rec.name), u"Caf\u00E9");
 }
 
 // Every point is origin + (± magnitude << shift): relative to the origin,
