@@ -83,6 +83,7 @@ void GMapDataManager::shutdown() {
   purge_decoders();
   delete_decoder_table();
 
+  m_countries.reset();
   for (uint32_t i = 0; i < m_files.size(); ++i) {
     delete m_roots[i];
     delete m_files[i];

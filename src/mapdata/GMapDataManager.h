@@ -21,6 +21,7 @@
 #include "common/Mutex.h"
 #include "common/SimpleHashTable.h"
 #include "common/Status.h"
+#include "mapdata/CountryCache.h"
 #include "mapdata/GDiskCache.h"
 #include "mapdata/GGeoArea.h"
 #include "mapdata/GOpenFileTable.h"
@@ -176,6 +177,9 @@ class GMapDataManager {
   Status for_each_local_qnode_around(const GGeoArea& area, uint32_t level, QNodeCallback callback,
                                      void* context);
 
+  // The country quadtree this manager last loaded (CountryAt.h asks it).
+  CountryCache& countries() { return m_countries; }
+
   MutexBase& lookup_mutex() { return m_lookup; }
   GDiskCache& disk_cache() { return m_cache; }
   GOpenFileTable& open_files() { return m_open_files; }
@@ -228,6 +232,8 @@ class GMapDataManager {
   GVector<GMapDataHeader*> m_headers;
   // 15. the poll mutex
   Mutex m_poll;
+  // The cached country quadtree of this manager's data.
+  CountryCache m_countries{this};
 
   // Node references and lookups in a completion window that defer trims.
   uint32_t m_record_holds = 0;
