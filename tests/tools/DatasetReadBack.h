@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -123,8 +124,10 @@ inline void walk_elements(ReadDataset& d) {
 
 // Opens the dataset at `path` and reads every road package of the level-14
 // tiles that cover [low, high].
+// `also` runs on the open manager before it shuts down.
 inline ReadDataset read_dataset(const std::string& path, zcore::PackedGeoCoordinate low,
-                                zcore::PackedGeoCoordinate high) {
+                                zcore::PackedGeoCoordinate high,
+                                const std::function<void(zcore::GMapDataManager&)>& also = {}) {
   ReadDataset d;
   zcore::reset_process_state();
   TempDir cache;
@@ -157,6 +160,7 @@ inline ReadDataset read_dataset(const std::string& path, zcore::PackedGeoCoordin
       }
     }
   }
+  if (also) also(manager);
   manager.shutdown();
   zcore::reset_process_state();
   walk_elements(d);

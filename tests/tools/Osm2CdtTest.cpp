@@ -5,6 +5,10 @@
 #include <set>
 #include <sstream>
 
+#include "mapdata/GSegIdMap.h"
+#include "mapdata/GSegmentAttr.h"
+#include "mapdata/GStreetAttrReader.h"
+#include "osm2cdt/CompanionPackages.h"
 #include "osm2cdt/Osm2Cdt.h"
 #include "osm2cdt/OsmMapping.h"
 #include "osm2cdt/QNodeTiler.h"
@@ -116,6 +120,61 @@ TEST_F(Osm2CdtTest, FixtureIsSplitAtJunctionsAndCutAtQNodeBorders) {
   for (const PackedGeoCoordinate& p : s) EXPECT_LT(metres_to_polyline(p, osm), 0.5);
   EXPECT_EQ(s[1].x % (1u << 18), 0u);  // on the tile border
   EXPECT_EQ(s[2].x % (1u << 18), 0u);
+}
+
+TEST_F(Osm2CdtTest, AttributesSpeedsAndJunctionLinksReadBack) {
+  const std::string out = dir.path("fixture.cdt");
+  convert(write("fixture.osm", kFixture), out);
+  const uint32_t q1 = zcore::qnr_from_point(at(43.735, 7.410), 14);
+  const uint32_t q9 = zcore::qnr_from_point(at(43.730, 7.420), 14);
+  const zcore::ElementId first{zcore::make_index_word(55, 0), q1};
+  const zcore::ElementId second{zcore::make_index_word(55, 1), q1};
+  const zcore::ElementId side{zcore::make_index_word(59, 0), q1};
+  const zcore::ElementId ferry{zcore::make_index_word(62, 0), q9};
+  read_dataset(out, at(43.72, 7.39), at(43.75, 7.45), [&](zcore::GMapDataManager& manager) {
+    zcore::GStreetAttrReader attrs(&manager);
+    ASSERT_EQ(attrs.load(q1), 0u);
+    zcore::GSegmentAttrPart a;
+    ASSERT_EQ(attrs.find(first, a), 0u);
+    EXPECT_EQ(a.direction, 1u);  // oneway=yes
+    EXPECT_EQ(a.speed_limit, 0u);
+    EXPECT_EQ(a.average_speed, 70u);  // the primary class default
+    EXPECT_EQ(a.end_qnr, q1);
+    EXPECT_EQ(a.heading, 1u);  // north-east
+    EXPECT_EQ(a.length, 250u);  // 272 m, stored as the nearest table length
+    ASSERT_EQ(attrs.find(side, a), 0u);
+    EXPECT_EQ(a.direction, 3u);
+    ASSERT_EQ(attrs.load(q9), 0u);
+    ASSERT_EQ(attrs.find(ferry, a), 0u);
+    EXPECT_EQ(a.flags & zcore::kAttrFlagFerry, zcore::kAttrFlagFerry);
+    EXPECT_EQ(a.average_speed, 20u);
+
+    // Node 3 joins the end of the first element to the starts of the second
+    // and of the side road.
+    zcore::GSegIdMap links(&manager);
+    ASSERT_EQ(links.load(q1, 69), 0u);
+    zcore::GSegmentAttr at_end;
+    ASSERT_EQ(links.get_links(first, 1, at_end, false), 0u);
+    ASSERT_EQ(at_end.link_count, 2u);
+    std::set<std::pair<uint32_t, uint8_t>> got;
+    for (uint32_t i = 0; i < at_end.link_count; ++i) got.insert({at_end.links[i].segment.index_word, at_end.links[i].end});
+    EXPECT_EQ(got, (std::set<std::pair<uint32_t, uint8_t>>{{second.index_word, 0}, {side.index_word, 0}}));
+    zcore::GSegmentAttr at_start;
+    ASSERT_EQ(links.get_links(first, 0, at_start, false), 0u);
+    EXPECT_EQ(at_start.link_count, 0u);  // a dead end
+  });
+}
+
+TEST(OsmAttributes, StoredLengthAndHeading) {
+  const std::pair<double, uint32_t> lengths[] = {{0, 0}, {6, 0}, {7, 12}, {260, 250}, {290, 300}, {330, 350},
+                                                 {20000, 12750}};
+  for (const auto& [metres, stored] : lengths) EXPECT_EQ(zgeo_osm::stored_length(metres), stored) << metres;
+  const PackedGeoCoordinate o{1u << 31, 1u << 30};  // on the equator
+  EXPECT_EQ(zgeo_osm::heading_octant(o, {o.x, o.y + 1000}), 0u);
+  EXPECT_EQ(zgeo_osm::heading_octant(o, {o.x + 1000, o.y}), 2u);
+  EXPECT_EQ(zgeo_osm::heading_octant(o, {o.x, o.y - 1000}), 4u);
+  EXPECT_EQ(zgeo_osm::heading_octant(o, {o.x - 1000, o.y}), 6u);
+  EXPECT_EQ(zgeo_osm::heading_octant(o, {o.x - 1000, o.y + 1000}), 7u);
 }
 
 TEST_F(Osm2CdtTest, SameInputGivesSameBytes) {

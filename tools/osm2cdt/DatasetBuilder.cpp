@@ -4,6 +4,7 @@
 #include <set>
 
 #include "fixtures/ContainerWriter.h"
+#include "common/Qnr.h"
 #include "fixtures/HeaderWriter.h"
 
 namespace zgeo_osm {
@@ -14,15 +15,20 @@ Bytes dataset_header(zcore::PackedGeoCoordinate low, zcore::PackedGeoCoordinate 
                      uint32_t shift) {
   std::vector<zgeo_fixtures::PackageTableEntry> table;
   for (uint32_t p = zcore::kFirstRoadPackage; p <= zcore::kLastRoadPackage; ++p) table.push_back({p, level, shift, 255});
+  for (uint32_t p : {kLinkPackage, kAttrPackage, kSpeedLimitPackage, kAverageSpeedPackage}) {
+    table.push_back({p, level, 0, 255});
+  }
   zgeo_fixtures::HeaderWriter header;
   header.format_version(kFormatVersion)
       .encoding_name("UTF-8")
+      .u8(16, kStreetAttrVersion)
       .bounding_box(low.x, low.y, high.x, high.y)
       .package_table(table);
   return header.body();
 }
 
-Bytes build_dataset(const RoadNetwork& net, const TiledRoads& roads, DatasetStats* stats) {
+Bytes build_dataset(const RoadNetwork& net, const TiledRoads& roads, const CompanionPackages& companions,
+                    DatasetStats* stats) {
   zcore::PackedGeoCoordinate low{0xFFFFFFFFu, 0xFFFFFFFFu}, high{0, 0};
   for (const RoadElementSpec& e : net.elements) {
     for (const zcore::PackedGeoCoordinate& p : e.points) {
@@ -37,6 +43,10 @@ Bytes build_dataset(const RoadNetwork& net, const TiledRoads& roads, DatasetStat
     tree.node(key.first).add(key.second, segment_package(key.first, kRoadShift, items));
     qnodes.insert(key.first);
     local.parts += static_cast<uint32_t>(items.size());
+  }
+  for (const auto& [key, body] : companions.bodies) {
+    tree.node(key.first).add(key.second, body);
+    if (zcore::qnr_level(key.first) == kRoadLevel) qnodes.insert(key.first);
   }
   for (const zcore::ElementId& id : roads.ids) {
     if (!id.is_none()) ++local.elements_per_class[id.package() - zcore::kFirstRoadPackage];

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fixtures/FixtureBytes.h"
+#include "osm2cdt/CompanionPackages.h"
 #include "osm2cdt/QNodeTiler.h"
 
 namespace zgeo_osm {
@@ -19,7 +20,8 @@ struct DatasetStats {
   uint32_t parts = 0;                        // package items over all nodes
 };
 
-// The header body of a dataset that holds road packages 53 to 62 at `level`.
+// The header body of a dataset that holds road packages 53 to 62 and their
+// attribute, speed and link packages at `level`.
 zgeo_fixtures::Bytes dataset_header(zcore::PackedGeoCoordinate low, zcore::PackedGeoCoordinate high,
                                     uint32_t level = kRoadLevel, uint32_t shift = kRoadShift);
 
@@ -28,6 +30,7 @@ zgeo_fixtures::Bytes dataset_header(zcore::PackedGeoCoordinate low, zcore::Packe
 zgeo_fixtures::Bytes segment_package(uint32_t qnr, uint32_t shift, const std::vector<SegmentItem>& items);
 
 // The whole container.
-zgeo_fixtures::Bytes build_dataset(const RoadNetwork& net, const TiledRoads& roads, DatasetStats* stats);
+zgeo_fixtures::Bytes build_dataset(const RoadNetwork& net, const TiledRoads& roads,
+                                   const CompanionPackages& companions, DatasetStats* stats);
 
 }  // namespace zgeo_osm

@@ -14,8 +14,8 @@ namespace {
 
 // The items left out whatever the input: what this builder does not write.
 void note_unwritten(std::map<std::string, uint32_t>& dropped) {
-  dropped["not written: coarser levels 13 and 12, street information, attributes, speeds, links, "
-          "house numbers, POIs, country package"] = 0;
+  dropped["not written: coarser levels 13 and 12, street information, house numbers, POIs, "
+          "country package"] = 0;
 }
 
 void write_atomically(const std::string& path, const zgeo_fixtures::Bytes& bytes) {
@@ -80,7 +80,9 @@ ConvertSummary convert_osm(const ConvertOptions& options) {
   summary.dropped = extract.dropped;
   for (const auto& [reason, n] : net.dropped) summary.dropped[reason] += n;
   note_unwritten(summary.dropped);
-  const zgeo_fixtures::Bytes bytes = build_dataset(net, roads, &summary.stats);
+  const CompanionPackages companions = build_companion_packages(net, roads, extract);
+  for (const auto& [reason, n] : companions.dropped) summary.dropped[reason] += n;
+  const zgeo_fixtures::Bytes bytes = build_dataset(net, roads, companions, &summary.stats);
   summary.bytes = bytes.size();
   write_atomically(options.output, bytes);
   return summary;

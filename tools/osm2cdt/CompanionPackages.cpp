@@ -1,0 +1,187 @@
+#include "osm2cdt/CompanionPackages.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "common/Qnr.h"
+#include "fixtures/StreetAttrWriter.h"
+
+namespace zgeo_osm {
+namespace {
+
+using zgeo_fixtures::Bytes;
+
+// Element indexes of one level-14 QNode in implicit order: class by class,
+// index by index.
+struct QNodeSegments {
+  std::vector<uint32_t> elements;          // element index by local index
+  std::array<uint32_t, 10> counts = {};    // per class
+};
+
+[[maybe_unused]] std::vector<std::string> split_ref(const std::string& ref) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  while (start <= ref.size()) {
+    size_t end = ref.find(';', start);
+    if (end == std::string::npos) end = ref.size();
+    std::string item = ref.substr(start, end - start);
+    while (!item.empty() && item.front() == ' ') item.erase(item.begin());
+    while (!item.empty() && item.back() == ' ') item.pop_back();
+    if (!item.empty()) out.push_back(item);
+    start = end + 1;
+  }
+  return out;
+}
+
+[[maybe_unused]] uint32_t index_of(std::vector<std::string>& list, std::map<std::string, uint32_t>& seen, const std::string& s) {
+  auto [it, added] = seen.emplace(s, static_cast<uint32_t>(list.size()));
+  if (added) list.push_back(s);
+  return it->second;
+}
+
+}  // namespace
+
+uint32_t stored_length(double metres) {
+  static constexpr uint32_t kTable[16] = {0, 12, 25, 37, 50, 62, 75, 87, 100, 125, 150, 175, 200, 225, 250, 300};
+  uint32_t best = std::min<uint32_t>(255, static_cast<uint32_t>(std::lround(metres / 50))) * 50;
+  for (uint32_t t : kTable) {
+    if (std::fabs(t - metres) < std::fabs(best - metres)) best = t;
+  }
+  return best;
+}
+
+uint8_t heading_octant(zcore::PackedGeoCoordinate a, zcore::PackedGeoCoordinate b) {
+  double lon_a, lat_a, lon_b, lat_b;
+  map_point_degrees(a, lon_a, lat_a);
+  map_point_degrees(b, lon_b, lat_b);
+  const double east = (lon_b - lon_a) * std::cos(lat_a * M_PI / 180.0);
+  const double north = lat_b - lat_a;
+  double deg = std::atan2(east, north) * 180.0 / M_PI;
+  if (deg < 0) deg += 360.0;
+  return static_cast<uint8_t>(static_cast<uint32_t>(std::floor((deg + 22.5) / 45.0)) % 8);
+}
+
+double polyline_metres(const std::vector<zcore::PackedGeoCoordinate>& points) {
+  double total = 0;
+  for (size_t i = 0; i + 1 < points.size(); ++i) {
+    double lon_a, lat_a, lon_b, lat_b;
+    map_point_degrees(points[i], lon_a, lat_a);
+    map_point_degrees(points[i + 1], lon_b, lat_b);
+    const double k = 6371000.0 * M_PI / 180.0;
+    const double dx = (lon_b - lon_a) * std::cos(lat_a * M_PI / 180.0) * k, dy = (lat_b - lat_a) * k;
+    total += std::sqrt(dx * dx + dy * dy);
+  }
+  return total;
+}
+
+CompanionPackages build_companion_packages(const RoadNetwork& net, const TiledRoads& roads,
+                                           const OsmExtract& extract) {
+  CompanionPackages out;
+  // Own segments of every level-14 QNode, in implicit order.
+  std::map<uint32_t, QNodeSegments> qnodes;
+  {
+    std::map<uint32_t, std::vector<std::pair<uint32_t, uint32_t>>> by_qnr;  // (index word, element)
+    for (uint32_t e = 0; e < roads.ids.size(); ++e) {
+      if (!roads.ids[e].is_none()) by_qnr[roads.ids[e].qnr].push_back({roads.ids[e].index_word, e});
+    }
+    for (auto& [qnr, list] : by_qnr) {
+      std::sort(list.begin(), list.end());
+      QNodeSegments& q = qnodes[qnr];
+      for (const auto& [word, e] : list) {
+        q.elements.push_back(e);
+        ++q.counts[(word >> 24) - zcore::kFirstRoadPackage];
+      }
+    }
+  }
+  auto road_of = [&](uint32_t e) -> const RoadTags& { return extract.ways[net.elements[e].way_index].road; };
+  auto end_qnr_of = [&](uint32_t e) { return zcore::qnr_from_point(net.elements[e].points.back(), kRoadLevel); };
+
+  // Attributes and speeds.
+  for (const auto& [qnr, q] : qnodes) {
+    zgeo_fixtures::AttrPackageSpec spec;
+    spec.qnr = qnr;
+    spec.version = kStreetAttrVersion;
+    spec.format_version = 50000;
+    std::vector<uint32_t> limits, averages;
+    for (uint32_t e : q.elements) {
+      const RoadTags& road = road_of(e);
+      const RoadElementSpec& element = net.elements[e];
+      spec.ids.push_back(roads.ids[e]);
+      zgeo_fixtures::AttrRecordSpec r;
+      r.direction = road.oneway > 0 ? 1 : road.oneway < 0 ? 2 : 3;
+      r.end_qnr = end_qnr_of(e);
+      r.heading = heading_octant(element.points[0], element.points[1]);
+      r.length = stored_length(polyline_metres(element.points));
+      r.flags = (road.roundabout ? kFlagRoundabout : 0) | (road.tunnel ? kFlagTunnel : 0) |
+                (road.toll ? kFlagToll : 0) | (road.link ? kFlagLink : 0) | (road.bridge ? kFlagBridge : 0);
+      spec.records.push_back(r);
+      limits.push_back(road.maxspeed_kmh);
+      const uint32_t fallback = default_speed_kmh(road.road_class);
+      averages.push_back(road.maxspeed_kmh ? std::min(road.maxspeed_kmh, fallback) : fallback);
+    }
+    out.bodies[{qnr, kAttrPackage}] = zgeo_fixtures::write_attr_package(spec);
+    out.bodies[{qnr, kSpeedLimitPackage}] = zgeo_fixtures::write_speed_package(limits);
+    out.bodies[{qnr, kAverageSpeedPackage}] = zgeo_fixtures::write_speed_package(averages);
+  }
+
+  // Junction links: one junction per OSM node where elements start or end,
+  // held by the QNode of that point.
+  {
+    struct Touch {
+      uint32_t element;
+      bool end;
+    };
+    std::map<uint32_t, std::map<int64_t, std::vector<Touch>>> junctions;  // qnr -> node -> touches
+    for (uint32_t e = 0; e < net.elements.size(); ++e) {
+      if (roads.ids[e].is_none()) continue;
+      junctions[zcore::qnr_from_point(net.elements[e].points.front(), kRoadLevel)][net.elements[e].first_node]
+          .push_back({e, false});
+      junctions[end_qnr_of(e)][net.elements[e].last_node].push_back({e, true});
+    }
+    for (const auto& [qnr, nodes] : junctions) {
+      const QNodeSegments& own = qnodes[qnr];
+      std::map<uint32_t, uint32_t> local;  // element -> local index
+      for (uint32_t i = 0; i < own.elements.size(); ++i) local[own.elements[i]] = i;
+      zgeo_fixtures::LinkPackageSpec spec;
+      for (const auto& [node, touches] : nodes) {
+        zgeo_fixtures::JunctionSpec j;
+        for (const Touch& t : touches) {
+          auto it = local.find(t.element);
+          uint32_t index;
+          if (it != local.end()) {
+            index = it->second;
+          } else {
+            index = static_cast<uint32_t>(own.elements.size() + spec.foreign.size());
+            local[t.element] = index;
+            spec.foreign.push_back(roads.ids[t.element]);
+          }
+          j.entries.push_back({index, t.end});
+        }
+        spec.junctions.push_back(std::move(j));
+      }
+      // Foreign ids are listed sorted; renumber them in that order.
+      std::vector<uint32_t> order(spec.foreign.size());
+      for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+      std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+        const auto& x = spec.foreign[a];
+        const auto& y = spec.foreign[b];
+        return x.qnr != y.qnr ? x.qnr < y.qnr : x.index_word < y.index_word;
+      });
+      std::vector<uint32_t> renumber(order.size());
+      std::vector<zcore::ElementId> sorted;
+      for (uint32_t i = 0; i < order.size(); ++i) renumber[order[i]] = i, sorted.push_back(spec.foreign[order[i]]);
+      const uint32_t s = static_cast<uint32_t>(own.elements.size());
+      for (auto& j : spec.junctions) {
+        for (auto& entry : j.entries) {
+          if (entry.local_index >= s) entry.local_index = s + renumber[entry.local_index - s];
+        }
+      }
+      spec.foreign = std::move(sorted);
+      out.bodies[{qnr, kLinkPackage}] = zgeo_fixtures::write_link_package(spec);
+    }
+  }
+
+  return out;
+}
+
+}  // namespace zgeo_osm

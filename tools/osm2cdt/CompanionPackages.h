@@ -1,0 +1,47 @@
+#pragma once
+// The companion packages of the level-14 road packages: street attributes
+// (70), speed limits (87), average speeds (88) and junction links (69), each
+// through the fixture library's writers.
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "fixtures/FixtureBytes.h"
+#include "osm2cdt/QNodeTiler.h"
+
+namespace zgeo_osm {
+
+inline constexpr uint32_t kStreetInfoPackage = 63;
+inline constexpr uint32_t kStreetInfoLevel = 13;
+inline constexpr uint32_t kAttrPackage = 70;
+inline constexpr uint32_t kSpeedLimitPackage = 87;
+inline constexpr uint32_t kAverageSpeedPackage = 88;
+inline constexpr uint32_t kLinkPackage = 69;
+inline constexpr uint8_t kStreetAttrVersion = 2;
+
+// Stored attribute flags (13 bits) that this builder sets. Bits 0x2 and 0x8
+// steer the readers' average speeds and are left clear.
+inline constexpr uint16_t kFlagRoundabout = 0x01;
+inline constexpr uint16_t kFlagTunnel = 0x04;
+inline constexpr uint16_t kFlagToll = 0x10;
+inline constexpr uint16_t kFlagLink = 0x20;
+inline constexpr uint16_t kFlagBridge = 0x80;
+
+struct CompanionPackages {
+  // (qnr, package id) to body.
+  std::map<std::pair<uint32_t, uint32_t>, zgeo_fixtures::Bytes> bodies;
+  std::map<std::string, uint32_t> dropped;
+};
+
+CompanionPackages build_companion_packages(const RoadNetwork& net, const TiledRoads& roads,
+                                           const OsmExtract& extract);
+
+// The heading octant (0 north, clockwise in steps of 45 degrees) from a to b.
+uint8_t heading_octant(zcore::PackedGeoCoordinate a, zcore::PackedGeoCoordinate b);
+// The nearest length the attribute records can store: 0, 12, 25, 37, 50,
+// 62, 75, 87, 100, 125 ... 250, 300 m or 50 m steps up to 12,750 m.
+uint32_t stored_length(double metres);
+// Length of a polyline in metres.
+double polyline_metres(const std::vector<zcore::PackedGeoCoordinate>& points);
+
+}  // namespace zgeo_osm
