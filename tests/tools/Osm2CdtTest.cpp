@@ -5,6 +5,8 @@
 #include <set>
 #include <sstream>
 
+#include "common/CountryCodes.h"
+#include "mapdata/CountryQuadtree.h"
 #include "mapdata/GSegIdMap.h"
 #include "mapdata/GSegmentAttr.h"
 #include "mapdata/GStreetAttrReader.h"
@@ -50,11 +52,13 @@ class Osm2CdtTest : public ::testing::Test {
     return dir.path(name);
   }
   zgeo_osm::ConvertSummary convert(const std::string& input, const std::string& output,
-                                   std::optional<zgeo_osm::GeoBox> box = std::nullopt) {
+                                   std::optional<zgeo_osm::GeoBox> box = std::nullopt,
+                                   const std::string& country = "") {
     zgeo_osm::ConvertOptions options;
     options.input = input;
     options.output = output;
     options.box = box;
+    options.country = country;
     return zgeo_osm::convert_osm(options);
   }
   static std::string read_file(const std::string& path) {
@@ -165,6 +169,20 @@ TEST_F(Osm2CdtTest, AttributesSpeedsAndJunctionLinksReadBack) {
   });
 }
 
+TEST_F(Osm2CdtTest, CountryPackageGivesRoadTilesTheCountry) {
+  const std::string out = dir.path("country.cdt");
+  convert(write("fixture.osm", kFixture), out, std::nullopt, "MCO");
+  const uint32_t mco = static_cast<uint32_t>(zcore::country_index(u"MCO"));
+  read_dataset(out, at(43.72, 7.39), at(43.75, 7.45), [&](zcore::GMapDataManager& manager) {
+    EXPECT_EQ(manager.package_level(82, false), 8u);
+    const PackedGeoCoordinate road = at(43.735, 7.410);
+    zcore::CountryQuadtree tree;
+    ASSERT_TRUE(tree.load(manager, zcore::qnr_to_level(zcore::qnr_from_point(road, 14), 8)));
+    EXPECT_EQ(tree.lookup(road), mco);
+    EXPECT_EQ(tree.lookup(at(43.77, 7.38)), 245u);  // no road in that tile
+  });
+}
+
 TEST(OsmAttributes, StoredLengthAndHeading) {
   const std::pair<double, uint32_t> lengths[] = {{0, 0}, {6, 0}, {7, 12}, {260, 250}, {290, 300}, {330, 350},
                                                  {20000, 12750}};
@@ -200,6 +218,7 @@ TEST_F(Osm2CdtTest, BadInputFailsAndLeavesNoContainer) {
     std::string input;
     std::optional<zgeo_osm::GeoBox> box;
     const char* message;
+    const char* country = "";
   };
   const Case cases[] = {
       {"truncated", fixture.substr(0, fixture.find("<way id='11'") + 20), std::nullopt, "cannot read"},
@@ -209,13 +228,14 @@ TEST_F(Osm2CdtTest, BadInputFailsAndLeavesNoContainer) {
        std::nullopt, "node 99"},
       {"box outside", fixture, zgeo_osm::GeoBox{10, 10, 11, 11}, "box"},
       {"no roads", "<osm version='0.6'><node id='1' lat='1' lon='1'/></osm>", std::nullopt, "no road"},
+      {"unknown country", fixture, std::nullopt, "country code", "XYZ"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string out = dir.path("out.cdt");
     std::ofstream(out) << "old";
     try {
-      convert(write("bad.osm", c.input), out, c.box);
+      convert(write("bad.osm", c.input), out, c.box, c.country);
       ADD_FAILURE() << "no error";
     } catch (const std::runtime_error& e) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();

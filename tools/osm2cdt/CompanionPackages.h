@@ -30,6 +30,8 @@ inline constexpr uint16_t kFlagBridge = 0x80;
 struct CompanionPackages {
   // (qnr, package id) to body.
   std::map<std::pair<uint32_t, uint32_t>, zgeo_fixtures::Bytes> bodies;
+  // Country package bodies by level-8 qnr (with --country only).
+  std::map<uint32_t, zgeo_fixtures::Bytes> countries;
   std::map<std::string, uint32_t> dropped;
 };
 

@@ -11,13 +11,14 @@ namespace zgeo_osm {
 
 using zgeo_fixtures::Bytes;
 
-Bytes dataset_header(zcore::PackedGeoCoordinate low, zcore::PackedGeoCoordinate high, uint32_t level,
-                     uint32_t shift) {
+Bytes dataset_header(zcore::PackedGeoCoordinate low, zcore::PackedGeoCoordinate high, bool with_country,
+                     uint32_t level, uint32_t shift) {
   std::vector<zgeo_fixtures::PackageTableEntry> table;
   for (uint32_t p = zcore::kFirstRoadPackage; p <= zcore::kLastRoadPackage; ++p) table.push_back({p, level, shift, 255});
   for (uint32_t p : {kLinkPackage, kAttrPackage, kSpeedLimitPackage, kAverageSpeedPackage}) {
     table.push_back({p, level, 0, 255});
   }
+  if (with_country) table.push_back({kCountryPackage, kCountryLevel, 0, 255});
   zgeo_fixtures::HeaderWriter header;
   header.format_version(kFormatVersion)
       .encoding_name("UTF-8")
@@ -53,7 +54,8 @@ Bytes build_dataset(const RoadNetwork& net, const TiledRoads& roads, const Compa
   }
   local.qnodes = static_cast<uint32_t>(qnodes.size());
   if (stats) *stats = local;
-  return zgeo_fixtures::ContainerWriter::dataset(dataset_header(low, high), tree);
+  for (const auto& [qnr, body] : companions.countries) tree.node(qnr).add(kCountryPackage, body);
+  return zgeo_fixtures::ContainerWriter::dataset(dataset_header(low, high, !companions.countries.empty()), tree);
 }
 
 }  // namespace zgeo_osm

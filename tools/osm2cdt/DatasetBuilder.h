@@ -8,6 +8,7 @@
 
 #include "fixtures/FixtureBytes.h"
 #include "osm2cdt/CompanionPackages.h"
+#include "osm2cdt/CountryPackage.h"
 #include "osm2cdt/QNodeTiler.h"
 
 namespace zgeo_osm {
@@ -22,8 +23,9 @@ struct DatasetStats {
 
 // The header body of a dataset that holds road packages 53 to 62 and their
 // attribute, speed and link packages at `level`.
+// With a country, also package 82 at its level.
 zgeo_fixtures::Bytes dataset_header(zcore::PackedGeoCoordinate low, zcore::PackedGeoCoordinate high,
-                                    uint32_t level = kRoadLevel, uint32_t shift = kRoadShift);
+                                    bool with_country, uint32_t level = kRoadLevel, uint32_t shift = kRoadShift);
 
 // The road-segment package of one QNode: the items' ids, then per item its
 // end flag and its polyline.

@@ -27,10 +27,6 @@ int main(int argc, char** argv) {
       }
     } else if (std::strcmp(argv[i], "--country") == 0 && i + 1 < argc) {
       options.country = argv[++i];
-      if (options.country.size() != 3) {
-        std::cerr << "zgeo-osm2cdt: the country is a three-letter ISO code\n";
-        return 2;
-      }
     } else if (argv[i][0] == '-' && argv[i][1] != 0) {
       return usage();
     } else {

@@ -1,5 +1,7 @@
 #include "osm2cdt/Osm2Cdt.h"
 
+#include "osm2cdt/CountryPackage.h"
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -14,8 +16,7 @@ namespace {
 
 // The items left out whatever the input: what this builder does not write.
 void note_unwritten(std::map<std::string, uint32_t>& dropped) {
-  dropped["not written: coarser levels 13 and 12, street information, house numbers, POIs, "
-          "country package"] = 0;
+  dropped["not written: coarser levels 13 and 12, street information, house numbers, POIs"] = 0;
 }
 
 void write_atomically(const std::string& path, const zgeo_fixtures::Bytes& bytes) {
@@ -57,6 +58,8 @@ std::optional<GeoBox> parse_box(const std::string& text) {
 }
 
 ConvertSummary convert_osm(const ConvertOptions& options) {
+  const bool with_country = !options.country.empty();
+  const uint32_t country = with_country ? country_index_of(options.country) : 0;
   ProgressFn progress;
   if (options.progress) {
     progress = [last = -1](uint64_t done, uint64_t total) mutable {
@@ -80,7 +83,8 @@ ConvertSummary convert_osm(const ConvertOptions& options) {
   summary.dropped = extract.dropped;
   for (const auto& [reason, n] : net.dropped) summary.dropped[reason] += n;
   note_unwritten(summary.dropped);
-  const CompanionPackages companions = build_companion_packages(net, roads, extract);
+  CompanionPackages companions = build_companion_packages(net, roads, extract);
+  if (with_country) companions.countries = country_packages(roads, country);
   for (const auto& [reason, n] : companions.dropped) summary.dropped[reason] += n;
   const zgeo_fixtures::Bytes bytes = build_dataset(net, roads, companions, &summary.stats);
   summary.bytes = bytes.size();
