@@ -38,6 +38,7 @@ enum : Status {
   kAbsentNode = 0x48000001,
   kNotYetAvailable = 0x48000002,
   kBadDatasetIndex = 0x48000003,
+  kBrokenRecord = 0x48000004,  // a container header or node record that cannot be decoded
   kEndOfIteration = 0x48000008,
 
   // 0x50: render layers.
