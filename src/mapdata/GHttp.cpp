@@ -7,15 +7,14 @@
 #include "common/Clock.h"
 #include "common/Encode.h"
 #include "common/MutexLock.h"
+#include "common/PostalCode.h"
 #include "common/WideFormat.h"
 #include "mapdata/GDiskCache.h"
 #include "mapdata/GMemQNodeFile.h"
 #include "mapdata/GQNodeRecord.h"
-#include "mapdata/RecordCacheAccess.h"
+#include "mapdata/GQNodeRecordReader.h"
 
 namespace zcore {
-
-bool is_postal_code(const char16_t* text, const char16_t* country);
 
 namespace {
 
@@ -475,10 +474,10 @@ void GHttp::complete_tile(Transaction& t, bool success, Status* result) {
     return;
   }
   GQNodeRecord* node = nullptr;
-  Status s = read_record_at_start(m_cache->memory_counter(), t.sink, t.qnr, &node);
+  Status s = GQNodeRecordReader::read_record(m_cache->memory_counter(), t.sink, 0, t.qnr, &node);
   if (s == kOk) {
     s = m_cache->add_record(t.qnr, GDiskCache::kOnlineSource, node);
-    if (s != kOk) delete_record(node);
+    if (s != kOk) delete node;
   }
   if (s == kOk) {
     // The record keeps the reply alive and stores it when it is dropped.

@@ -90,6 +90,11 @@ Status GHttp_win::start(uint32_t slot, Transaction* t) {
     return kRefused;
   };
   if (!t || slot >= m_slot_count) return refuse();
+  // A record that a slot carries is not started twice; its transfer goes on.
+  for (uint32_t i = 0; i < m_slot_count; ++i) {
+    MutexLock lock(&m_slots[i].mutex);
+    if (m_slots[i].transaction == t) return kRefused;
+  }
   Connection& c = m_slots[slot];
   {
     MutexLock lock(&c.mutex);
