@@ -141,6 +141,11 @@ class GBitReader {
   // True once any read or skip has needed a bit beyond the last byte.
   bool overrun() const { return m_overrun; }
 
+  // The bytes the reader reads (byte-aligned blocks inside a stream, such as
+  // compressed name blocks, are taken from there) and their number.
+  const uint8_t* data() const { return m_start; }
+  size_t size() const { return static_cast<size_t>(m_limit / 8); }
+
  private:
   static constexpr uint32_t kWindowBytes = 8;
   // A window read at any bit position holds at least this many stream bits.

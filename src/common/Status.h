@@ -48,6 +48,7 @@ enum : Status {
   kNoRoadElementNear = 0x58000001,
   kNoIdAtIndex = 0x58000003,
   kRecordIndexPastEnd = 0x58000006,
+  kCorruptRecord = 0x58000007,  // a map record is truncated or malformed
 
   // 0x60: fonts.
   kFontLoadFailed = 0x60000001,
