@@ -486,9 +486,14 @@ void GHttp::complete_tile(Transaction& t, bool success, Status* result) {
     discard_sink(t.sink);
     *result = kAbsentNode;
   }
-  if (QblockEntry* state = m_cache->find_state(t.qnr, QblockEntry::kNodeFile)) {
+  // Deleting a counted sink forgets its download state; a qnr whose reply
+  // is no node record stays marked failed all the same.
+  QblockEntry* state = m_cache->find_state(t.qnr, QblockEntry::kNodeFile);
+  if (state) {
     state->status = *result;
     if (*result == kOk) state->bytes = size;
+  } else if (*result != kOk) {
+    m_cache->add_state(t.qnr, *result, 0);
   }
 }
 

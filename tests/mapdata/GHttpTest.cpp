@@ -27,7 +27,9 @@ class GHttpTest : public ::testing::Test {
   std::string built(Build&& build) {
     std::vector<char> buffer(4096, '\x7F');
     EXPECT_EQ(build(buffer.data(), static_cast<uint32_t>(buffer.size())), 0u);
-    return std::string(buffer.data());
+    const std::string url(buffer.data());
+    EXPECT_TRUE(url.size() > 6 && url.compare(url.size() - 6, 6, "000000") == 0) << "no end marker: " << url;
+    return url;
   }
 
   std::vector<uint8_t> header_tags(const std::vector<RequestField>& fields) {
@@ -118,9 +120,7 @@ TEST_F(GHttpTest, HeaderCarriesTheDataVersionFieldsThatAreSet) {
   for (const Case& c : cases) {
     http.set_version_fields(c.v0, c.v1, c.v2);
     const auto fields = request_fields(built([&](char* b, uint32_t n) { return http.build_version_request(b, n); }));
-    std::vector<uint8_t> expected = c.tags;
-    expected.push_back(0);
-    EXPECT_EQ(tags_of(fields), expected) << c.v0 << " " << c.v1 << " " << c.v2;
+    EXPECT_EQ(tags_of(fields), c.tags) << c.v0 << " " << c.v1 << " " << c.v2;
     EXPECT_EQ(field(fields, 1)->u32(), 4u);
     if (c.v0) {
       EXPECT_EQ(field(fields, 23)->u32(), c.v0);
@@ -151,7 +151,7 @@ TEST_F(GHttpTest, MapTileRequestNamesTheQnrAndItsPackages) {
     const std::string url = built([&](char* b, uint32_t n) { return http.build_map_request(b, n, 0x5A5A1, c.package); });
     EXPECT_EQ(url.rfind("http://map.localhost:8080/qb?", 0), 0u) << url;
     const auto fields = request_fields(url);
-    EXPECT_EQ(tags_of(fields), (std::vector<uint8_t>{1, 26, 72, 73, 22, 25, 0}));
+    EXPECT_EQ(tags_of(fields), (std::vector<uint8_t>{1, 26, 72, 73, 22, 25}));
     EXPECT_EQ(field(fields, 1)->u32(), 0u);
     EXPECT_EQ(field(fields, 22)->u32(), 0x5A5A1u);
     const RequestField* mask = field(fields, 25);
@@ -172,7 +172,7 @@ TEST_F(GHttpTest, PoiRequestFieldsAndTheExtraValue) {
   });
   EXPECT_EQ(url.rfind("http://poi.localhost:8080/pi?", 0), 0u) << url;
   const auto fields = request_fields(url);
-  EXPECT_EQ(tags_of(fields), (std::vector<uint8_t>{1, 26, 72, 73, 8, 99, 3, 40, 64, 41, 43, 43, 42, 2, 0}));
+  EXPECT_EQ(tags_of(fields), (std::vector<uint8_t>{1, 26, 72, 73, 8, 99, 3, 40, 64, 41, 43, 43, 42, 2}));
   EXPECT_EQ(field(fields, 1)->u32(), 3u);
   EXPECT_EQ(field(fields, 8)->u64(), 0x100000002ull);
   EXPECT_EQ(field(fields, 99)->value, std::vector<uint8_t>{0xFF});
@@ -190,7 +190,7 @@ TEST_F(GHttpTest, PoiRequestFieldsAndTheExtraValue) {
   const auto bare = request_fields(built([&](char* b, uint32_t n) {
     return http.build_poi_request(b, n, 0, centre, 0, nullptr, 0, 9, u"", 0, "");
   }));
-  EXPECT_EQ(tags_of(bare), (std::vector<uint8_t>{1, 26, 72, 73, 99, 40, 64, 48, 0}));
+  EXPECT_EQ(tags_of(bare), (std::vector<uint8_t>{1, 26, 72, 73, 99, 40, 64, 48}));
   EXPECT_EQ(field(bare, 64)->u32(), 9u);
   EXPECT_EQ(field(bare, 48)->value, std::vector<uint8_t>{0xFF});
 }
@@ -216,7 +216,7 @@ TEST_F(GHttpTest, AddressRequestPutsAPostalCodeUnderTag10) {
     const auto fields = request_fields(built([&](char* b, uint32_t n) {
       return http.build_address_request(b, n, 10, u"Hauptstr.", u"Mitte", c.third, u"DEU", 12);
     }));
-    EXPECT_EQ(tags_of(fields), (std::vector<uint8_t>{1, 26, 72, 73, 99, 3, 9, 70, c.tag, 13, 14, 0}));
+    EXPECT_EQ(tags_of(fields), (std::vector<uint8_t>{1, 26, 72, 73, 99, 3, 9, 70, c.tag, 13, 14}));
     EXPECT_EQ(field(fields, 1)->u32(), 1u);
     EXPECT_EQ(field(fields, 3)->u32(), 10u);
     EXPECT_EQ(field(fields, 14)->value, (std::vector<uint8_t>{'1', '2', 0}));
@@ -225,7 +225,7 @@ TEST_F(GHttpTest, AddressRequestPutsAPostalCodeUnderTag10) {
   const auto bare = request_fields(built([&](char* b, uint32_t n) {
     return http.build_address_request(b, n, 0, nullptr, u"", u"", nullptr, 0xFFFFFFFF);
   }));
-  EXPECT_EQ(tags_of(bare), (std::vector<uint8_t>{1, 26, 72, 73, 99, 3, 0}));
+  EXPECT_EQ(tags_of(bare), (std::vector<uint8_t>{1, 26, 72, 73, 99, 3}));
   const auto negative = request_fields(built([&](char* b, uint32_t n) {
     return http.build_address_request(b, n, 0, nullptr, nullptr, nullptr, nullptr, 0xFFFFFFFE);
   }));
@@ -241,13 +241,13 @@ TEST_F(GHttpTest, LocationRequestRefusesAPointWithTexts) {
   const auto reverse = request_fields(built([&](char* b, uint32_t n) {
     return http.build_location_request(b, n, 5, u"x", u"", nullptr, &point);
   }));
-  EXPECT_EQ(tags_of(reverse), (std::vector<uint8_t>{1, 26, 72, 73, 99, 3, 15, 40, 0}));
+  EXPECT_EQ(tags_of(reverse), (std::vector<uint8_t>{1, 26, 72, 73, 99, 3, 15, 40}));
   EXPECT_EQ(field(reverse, 40)->u64(), point.packed());
 
   const auto search = request_fields(built([&](char* b, uint32_t n) {
     return http.build_location_request(b, n, 5, u"Alex", u"Berlin", u"Mitte", nullptr);
   }));
-  EXPECT_EQ(tags_of(search), (std::vector<uint8_t>{1, 26, 72, 73, 99, 3, 15, 9, 12, 0}));
+  EXPECT_EQ(tags_of(search), (std::vector<uint8_t>{1, 26, 72, 73, 99, 3, 15, 9, 12}));
   EXPECT_EQ(field(search, 1)->u32(), 1u);
 }
 
@@ -262,7 +262,6 @@ TEST_F(GHttpTest, RouteRequestSendsAtMost128PenaltyElements) {
   }));
   std::vector<uint8_t> expected = {1, 26, 72, 73, 99, 31, 32, 35, 4, 71};
   expected.insert(expected.end(), 128, 29);
-  expected.push_back(0);
   EXPECT_EQ(tags_of(fields), expected);
   EXPECT_EQ(field(fields, 1)->u32(), 2u);
   EXPECT_EQ(field(fields, 31)->u64(), 0x0000222200001111ull);  // latitude word, then longitude word
@@ -285,7 +284,8 @@ TEST_F(GHttpTest, RequestThatOutgrowsTheBufferEndsAtAWholeField) {
   const size_t penalties = static_cast<size_t>(std::count(tags.begin(), tags.end(), 29));
   EXPECT_GT(penalties, 0u);
   EXPECT_LT(penalties, 128u);
-  // Each field is 2 x (3 + length) characters: the text is their sum.
+  // Each field is 2 x (3 + length) characters: the text is their sum
+  // (the end marker did not fit either).
   size_t characters = url.size() - url.find('?') - 1;
   for (const RequestField& f : fields) characters -= 2 * (3 + f.value.size());
   EXPECT_EQ(characters, 0u);

@@ -183,7 +183,12 @@ TEST_F(MapServerClientMT, BusySlotRefusesWith6) {
   t->callback = Completion::callback;
   EXPECT_EQ(http->start(7, t), GHttp::kRefused);
   EXPECT_EQ(third.calls, 1);
+
+  // A record that a slot carries is not started a second time.
+  EXPECT_EQ(http->start(1, http->record(0)), GHttp::kRefused);
   EXPECT_EQ(first.calls, 0);
+  http->cancel_all();
+  EXPECT_EQ(first.calls, 1);
 }
 
 TEST_F(MapServerClientMT, CancelAllDuringASlowReplyFailsItWithinFiveSeconds) {

@@ -28,8 +28,8 @@ struct RequestField {
   }
 };
 
-// The request after the '?' of a URL or request target, decoded from its
-// hexadecimal text; the end marker is the last field (tag 0).
+// The fields of the request after the '?' of a URL or request target,
+// decoded from its hexadecimal text (the end marker is not a field).
 inline std::vector<RequestField> request_fields(const std::string& url) {
   std::vector<RequestField> out;
   const size_t q = url.find('?');
