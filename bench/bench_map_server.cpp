@@ -21,6 +21,8 @@
 
 namespace {
 
+using Steady = std::chrono::steady_clock;
+
 constexpr uint32_t kTiles = 10;
 constexpr uint32_t kWave = zcore::GHttp::kStartRecords + zcore::GHttp::kMaxQueuedTiles;
 
@@ -78,28 +80,42 @@ void BM_TileWaves(benchmark::State& state) {
   uint32_t next_qnr = 0x10000;
   uint64_t tiles = 0;
   uint64_t loaded = 0;
+  double latency_ms = 0;
   for (auto _ : state) {
+    // A fresh record cache each round, so records do not pile up.
+    state.PauseTiming();
+    cache.close();
+    cache.init(dir.u16().c_str(), 0, &files);
+    state.ResumeTiming();
     for (uint32_t wave = 0; wave < kTiles; wave += kWave) {
       const uint32_t first = next_qnr;
-      for (uint32_t i = 0; i < kWave; ++i) http.queue_tile_request(next_qnr++, 255);
-      bool pending = true;
-      while (pending) {
-        http.process();
-        pending = false;
-        for (uint32_t q = first; q < next_qnr && !pending; ++q) {
-          const zcore::QblockEntry* s = cache.find_state(q, zcore::QblockEntry::kNodeFile);
-          pending = s && s->status == zcore::kNotYetAvailable;
-        }
-        if (pending) std::this_thread::yield();
+      Steady::time_point requested[kWave];
+      bool finished[kWave] = {};
+      for (uint32_t i = 0; i < kWave; ++i) {
+        requested[i] = Steady::now();
+        http.queue_tile_request(next_qnr++, 255);
       }
-      for (uint32_t q = first; q < next_qnr; ++q)
-        if (cache.find_record(q, zcore::GDiskCache::kOnlineSource)) ++loaded;
+      for (uint32_t left = kWave; left > 0;) {
+        http.process();
+        for (uint32_t i = 0; i < kWave; ++i) {
+          if (finished[i]) continue;
+          const zcore::QblockEntry* s = cache.find_state(first + i, zcore::QblockEntry::kNodeFile);
+          if (s && s->status == zcore::kNotYetAvailable) continue;
+          finished[i] = true;
+          --left;
+          latency_ms += std::chrono::duration<double, std::milli>(Steady::now() - requested[i]).count();
+          if (cache.find_record(first + i, zcore::GDiskCache::kOnlineSource)) ++loaded;
+        }
+        if (left) std::this_thread::yield();
+      }
     }
     tiles += kTiles;
   }
   state.counters["tiles"] = benchmark::Counter(static_cast<double>(tiles), benchmark::Counter::kIsRate);
   state.counters["loaded"] = static_cast<double>(loaded) / static_cast<double>(tiles ? tiles : 1);
   state.counters["KiB_per_tile"] = static_cast<double>(tile_body().size()) / 1024.0;
+  // From a tile's request to its record in the cache.
+  state.counters["ms_per_tile"] = latency_ms / static_cast<double>(tiles ? tiles : 1);
 }
 BENCHMARK(BM_TileWaves)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -108,9 +124,11 @@ void BM_PlainSequentialGets(benchmark::State& state) {
   const std::string url = "http://map." + net.host + "/qb?00";
   uint64_t bytes = 0;
   uint64_t gets = 0;
+  double latency_ms = 0;
   char chunk[8192];
   for (auto _ : state) {
     for (uint32_t i = 0; i < kTiles; ++i) {
+      const Steady::time_point start = Steady::now();
       zcore::HttpClient client("");
       uint32_t status = 0;
       zcore::HttpResponse* response = nullptr;
@@ -124,10 +142,12 @@ void BM_PlainSequentialGets(benchmark::State& state) {
         bytes += n;
       }
       delete response;
+      latency_ms += std::chrono::duration<double, std::milli>(Steady::now() - start).count();
       ++gets;
     }
   }
   state.counters["gets"] = benchmark::Counter(static_cast<double>(gets), benchmark::Counter::kIsRate);
+  state.counters["ms_per_get"] = latency_ms / static_cast<double>(gets ? gets : 1);
   state.counters["KiB_per_get"] = static_cast<double>(bytes) / 1024.0 / static_cast<double>(gets ? gets : 1);
 }
 BENCHMARK(BM_PlainSequentialGets)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "common/GVector.h"
+#include "common/Mem.h"
 #include "fixtures/ContainerWriter.h"
 #include "mapdata/GQNodeRecord.h"
 #include "mapdata/MapServerFixture.h"
+#include "support/AssertionCapture.h"
 
 using namespace zcore;
 using namespace std::chrono_literals;
@@ -113,6 +115,7 @@ TEST_F(MapServerClientMT, ContentTypeAndLengthDecideTheOutcome) {
     if (k.success) {
       EXPECT_EQ(c.body, k.body);
     }
+    EXPECT_EQ(c.sink_status, 0u);  // a 3-byte reply is a reply like any other
   }
 }
 
@@ -189,6 +192,40 @@ TEST_F(MapServerClientMT, BusySlotRefusesWith6) {
   EXPECT_EQ(first.calls, 0);
   http->cancel_all();
   EXPECT_EQ(first.calls, 1);
+}
+
+TEST_F(MapServerClientMT, UnusableRequestsAreRefused) {
+  server.set_reply("loc.localhost", "/lc", reply_of("fine"));
+  Completion too_long;
+  const std::string url = location_url() + std::string(GHttp::kUrlBytes, 'A');
+  EXPECT_EQ(http->start_request(url.c_str(), service_sink(), Completion::callback, &too_long), GHttp::kRefused);
+  EXPECT_EQ(too_long.calls, 1);
+  EXPECT_FALSE(too_long.success);
+
+  Completion no_sink;
+  EXPECT_EQ(http->start_request(location_url().c_str(), nullptr, Completion::callback, &no_sink), GHttp::kRefused);
+  EXPECT_EQ(no_sink.calls, 1);
+  EXPECT_FALSE(no_sink.had_sink);
+
+  // A worker that cannot be made: the request fails at once, not never.
+  Completion no_worker;
+  {
+    zgeo_test::AssertionCapture reports;
+    const std::string u = location_url();
+    GMemQNodeFile* sink = service_sink();
+    ScopedAllocFailure fail(0);
+    EXPECT_EQ(http->start_request(u.c_str(), sink, Completion::callback, &no_worker), GHttp::kRefused);
+    EXPECT_FALSE(reports.reports.empty());
+  }
+  EXPECT_EQ(no_worker.calls, 1);
+  EXPECT_FALSE(no_worker.success);
+  EXPECT_FALSE(http->has_active_transaction());
+  EXPECT_TRUE(server.requests().empty());
+
+  Completion fine;
+  ASSERT_EQ(start_location(fine), GHttp::kStarted);
+  ASSERT_TRUE(process_until([&] { return fine.calls > 0; }));
+  EXPECT_TRUE(fine.success);
 }
 
 TEST_F(MapServerClientMT, CancelAllDuringASlowReplyFailsItWithinFiveSeconds) {
