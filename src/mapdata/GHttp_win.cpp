@@ -51,6 +51,21 @@ Status read_to_end(HttpResponse& response, Write&& write) {
   }
 }
 
+// A GET on the calling thread with a client of its own, its body handed
+// to write: 0 at the end of the body, 1 for any failure.
+template <class Write>
+Status get_with_temporary_client(const char* url, uint32_t timeout_ms, Write&& write) {
+  HttpClient client("");
+  client.set_timeout_ms(timeout_ms);
+  uint32_t status = 0;
+  HttpResponse* response = nullptr;
+  if (client.open() != kOk || client.get(url, &status) != kOk || client.take_response(&response) != kOk)
+    return 1;
+  const Status result = read_to_end(*response, write);
+  delete response;
+  return result;
+}
+
 }  // namespace
 
 GHttp_win::GHttp_win(uint32_t slot_count, GDiskCache* cache) : GHttp(cache) {
@@ -270,32 +285,16 @@ void GHttp_win::clear_finished() {
 }
 
 Status GHttp_win::get_sync(const char* url, GFile* sink) {
-  HttpClient client("");
-  client.set_timeout_ms(m_timeout_ms);
-  uint32_t status = 0;
-  HttpResponse* response = nullptr;
-  if (client.open() != kOk || client.get(url, &status) != kOk || client.take_response(&response) != kOk)
-    return 1;
-  const Status result = read_to_end(*response, [sink](const uint8_t* bytes, uint32_t n) {
+  return get_with_temporary_client(url, m_timeout_ms, [sink](const uint8_t* bytes, uint32_t n) {
     return !sink || sink->write(bytes, n) == kOk;
   });
-  delete response;
-  return result;
 }
 
 Status GHttp_win::get_sync_to_buffer(const char* url, GVector<uint8_t>& out) {
   out.clear();
-  HttpClient client("");
-  client.set_timeout_ms(m_timeout_ms);
-  uint32_t status = 0;
-  HttpResponse* response = nullptr;
-  if (client.open() != kOk || client.get(url, &status) != kOk || client.take_response(&response) != kOk)
-    return 1;
-  const Status result = read_to_end(*response, [&out](const uint8_t* bytes, uint32_t n) {
+  return get_with_temporary_client(url, m_timeout_ms, [&out](const uint8_t* bytes, uint32_t n) {
     return out.insert(out.size(), n, bytes) == 0;
   });
-  delete response;
-  return result;
 }
 
 }  // namespace zcore

@@ -53,6 +53,14 @@ class MapServerClientMT : public MapServerFixture {
     return cache.cache.find_state(qnr, QblockEntry::kNodeFile);
   }
 
+  // Three service requests that the server never answers.
+  void occupy_every_record(Completion (&busy)[3]) {
+    HttpReply silent;
+    silent.silent = true;
+    server.set_reply("loc.localhost", "/lc", silent);
+    for (Completion& c : busy) ASSERT_EQ(start_location(c), GHttp::kStarted);
+  }
+
   size_t tile_requests_for(uint32_t qnr) {
     size_t n = 0;
     for (const auto& r : server.requests()) {
@@ -137,11 +145,8 @@ TEST_F(MapServerClientMT, NotFoundMarksTheSink) {
 }
 
 TEST_F(MapServerClientMT, FourthServiceRequestIsRefusedAtOnce) {
-  HttpReply silent;
-  silent.silent = true;
-  server.set_reply("loc.localhost", "/lc", silent);
   Completion busy[3];
-  for (Completion& c : busy) ASSERT_EQ(start_location(c), GHttp::kStarted);
+  occupy_every_record(busy);
   Completion fourth;
   EXPECT_EQ(start_location(fourth), GHttp::kAllBusy);
   EXPECT_EQ(fourth.calls, 1);  // before start_request returned
@@ -405,11 +410,8 @@ TEST_F(MapServerClientMT, TileThatIsNoNodeRecordMarksTheQnrFailed) {
 }
 
 TEST_F(MapServerClientMT, OnlyTheTwoNewestTileRequestsWait) {
-  HttpReply silent;
-  silent.silent = true;
-  server.set_reply("loc.localhost", "/lc", silent);
   Completion busy[3];
-  for (Completion& c : busy) ASSERT_EQ(start_location(c), GHttp::kStarted);
+  occupy_every_record(busy);
 
   const uint32_t tiles[] = {0x101, 0x102, 0x103};
   for (uint32_t q : tiles) EXPECT_EQ(http->queue_tile_request(q, 255), kNotYetAvailable);
