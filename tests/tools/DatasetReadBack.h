@@ -22,6 +22,7 @@
 #include "mapdata/GPackageRef.h"
 #include "mapdata/GRicePolylineDecoder.h"
 #include "mapdata/GSegmentIdReader.h"
+#include "osm2cdt/CompanionPackages.h"
 #include "osm2cdt/RoadNetwork.h"
 #include "support/TempDir.h"
 
@@ -167,15 +168,9 @@ inline ReadDataset read_dataset(const std::string& path, zcore::PackedGeoCoordin
   return d;
 }
 
-// Metres between two map points (equirectangular; fine over metres).
+// Metres between two map points.
 inline double metres_between(zcore::PackedGeoCoordinate a, zcore::PackedGeoCoordinate b) {
-  double lon_a, lat_a, lon_b, lat_b;
-  zgeo_osm::map_point_degrees(a, lon_a, lat_a);
-  zgeo_osm::map_point_degrees(b, lon_b, lat_b);
-  const double k = 6371000.0 * M_PI / 180.0;
-  const double dx = (lon_a - lon_b) * std::cos(lat_a * M_PI / 180.0) * k;
-  const double dy = (lat_a - lat_b) * k;
-  return std::sqrt(dx * dx + dy * dy);
+  return zgeo_osm::polyline_metres({a, b});
 }
 
 // Metres from a point to a polyline.

@@ -6,22 +6,11 @@
 #include "common/Qnr.h"
 #include "fixtures/RicePolylineWriter.h"
 #include "fixtures/SegmentIdWriter.h"
+#include "fixtures/StreetAttrWriter.h"
 #include "osm2cdt/DatasetBuilder.h"
 
 namespace zgeo_osm {
 namespace {
-
-// The Rice parameter (0 to 31) that codes the magnitudes in the fewest bits.
-uint32_t best_parameter(const std::vector<uint32_t>& magnitudes) {
-  uint32_t best = 0;
-  uint64_t best_bits = UINT64_MAX;
-  for (uint32_t k = 0; k < 32; ++k) {
-    uint64_t bits = 0;
-    for (uint32_t m : magnitudes) bits += (m >> k) + 1 + k;
-    if (bits < best_bits) best_bits = bits, best = k;
-  }
-  return best;
-}
 
 uint32_t magnitude(uint32_t to, uint32_t from, uint32_t shift) {
   const int32_t d = zcore::coordinate_delta(to, from) / (1 << shift);
@@ -43,8 +32,8 @@ zgeo_fixtures::Bytes segment_package(uint32_t qnr, uint32_t shift, const std::ve
       delta.push_back(magnitude(item.points[i].y, item.points[i - 1].y, shift));
     }
   }
-  const uint32_t k_first = best_parameter(first);
-  const uint32_t k_delta = best_parameter(delta);
+  const uint32_t k_first = zgeo_fixtures::shortest_rice_width(first);
+  const uint32_t k_delta = zgeo_fixtures::shortest_rice_width(delta);
 
   zgeo_fixtures::BitWriter w;
   w.write_gamma(static_cast<uint32_t>(items.size()));
