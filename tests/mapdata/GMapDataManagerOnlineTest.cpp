@@ -355,8 +355,9 @@ TEST_F(ManagerOnlineMT, ServerFaultsAreSurvived) {
 
 namespace {
 
-// A service request whose completion looks up two nodes: one of the
-// dataset and one of the online source.
+// A service request whose completion pushes the record cache over its trim
+// threshold and looks up two nodes: one of the dataset and one of the
+// online source.
 struct LookupInCallback {
   GMapDataManager* manager = nullptr;
   const Chain* chain = nullptr;
@@ -367,6 +368,8 @@ struct LookupInCallback {
   static void callback(void* context, bool, GMemQNodeFile* sink) {
     auto* self = static_cast<LookupInCallback*>(context);
     ++self->calls;
+    // Over the trim threshold from here: the lookups below would trim.
+    self->manager->disk_cache().memory_counter().add(GDiskCache::kTrimHighMark * 2);
     self->local = package_bytes(*self->manager, self->chain->local, 7);
     self->sibling = package_bytes(*self->manager, self->chain->sibling, 7);
     if (sink) {
@@ -392,13 +395,18 @@ TEST_F(ManagerOnlineMT, ACompletionLooksUpWhileTheRecordCacheIsOverItsThreshold)
   ASSERT_EQ(manager.downloader()->build_location_request(url, sizeof url, 1, u"x", nullptr, nullptr, nullptr), 0u);
   ASSERT_EQ(manager.downloader()->start_request(url, service_sink(), LookupInCallback::callback, &lookup), 0u);
   // Wait for the reply without completing it.
+  GHttp_win& http = *manager.downloader();
+  auto replied = [&] {
+    for (uint32_t i = 0; i < http.slot_count(); ++i)
+      if (http.slot_state(i) == GHttp_win::kDone || http.slot_state(i) == GHttp_win::kFailed) return true;
+    return false;
+  };
   const auto end = Clock::now() + 10s;
-  while (!manager.downloader()->any_finished() && Clock::now() < end) std::this_thread::sleep_for(1ms);
-  ASSERT_TRUE(manager.downloader()->any_finished());
+  while (!replied() && Clock::now() < end) std::this_thread::sleep_for(1ms);
+  ASSERT_TRUE(replied());
 
-  // Over the trim threshold: the lookup's own poll completes the request,
-  // whose lookups must not free the record this lookup holds.
-  manager.disk_cache().memory_counter().add(GDiskCache::kTrimHighMark * 2);
+  // The lookup's own poll completes the request, whose lookups must not
+  // free the record this lookup holds.
   EXPECT_EQ(package_bytes(manager, chain.leaf, 7), chain.leaf_body);
   EXPECT_EQ(lookup.calls, 1);
   EXPECT_EQ(lookup.local, chain.local_body) << "the nested lookup walked its own sources";
