@@ -482,18 +482,41 @@ void GHttp::complete_tile(Transaction& t, bool success, Status* result) {
   if (s == kOk) {
     // The record keeps the reply alive and stores it when it is dropped.
     t.sink->remove_reference();
+    forget_unparsable(t.qnr);
   } else {
     discard_sink(t.sink);
     *result = kAbsentNode;
+    // Deleting a counted sink forgets its download state, so the next
+    // lookup asks again; the last reply allowed marks the qnr failed.
+    if (s == kOutOfMemory || !count_unparsable(t.qnr)) {
+      m_cache->remove_state(t.qnr, QblockEntry::kNodeFile);
+      return;
+    }
   }
-  // Deleting a counted sink forgets its download state; a qnr whose reply
-  // is no node record stays marked failed all the same.
   QblockEntry* state = m_cache->find_state(t.qnr, QblockEntry::kNodeFile);
   if (state) {
     state->status = *result;
     if (*result == kOk) state->bytes = size;
   } else if (*result != kOk) {
     m_cache->add_state(t.qnr, *result, 0);
+  }
+}
+
+bool GHttp::count_unparsable(uint32_t qnr) {
+  for (UnparsableTile& u : m_unparsable) {
+    if (u.qnr == qnr) return ++u.replies >= kMaxUnparsableReplies;
+  }
+  // Without room to count, the reply counts as the last one.
+  if (m_unparsable.push_back(UnparsableTile{qnr, 1}) != kOk) return true;
+  return kMaxUnparsableReplies <= 1;
+}
+
+void GHttp::forget_unparsable(uint32_t qnr) {
+  for (UnparsableTile& u : m_unparsable) {
+    if (u.qnr == qnr) {
+      m_unparsable.erase_at(&u);
+      return;
+    }
   }
 }
 

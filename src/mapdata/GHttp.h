@@ -17,6 +17,7 @@
 #include <cstdint>
 
 #include "common/GList.h"
+#include "common/GVector.h"
 #include "common/Mutex.h"
 #include "common/PackedGeoCoordinate.h"
 #include "common/Status.h"
@@ -52,6 +53,8 @@ class GHttp {
   static constexpr uint8_t kAllPackages = 255;
   static constexpr uint32_t kMaxQueuedTiles = 2;
   static constexpr uint32_t kMaxPenaltyElements = 128;
+  // Replies of one tile that are no node record before it is marked failed.
+  static constexpr uint32_t kMaxUnparsableReplies = 3;
   // Version value 2 (tag 26) until a version is known.
   static constexpr uint32_t kInitialVersion2 = 11;
   static constexpr uint32_t kTransferLogId = 0xFFFFFFFFu;  // stored as ffffffff.cdt
@@ -182,6 +185,8 @@ class GHttp {
   // Called by the transport: completes record i. A service reply goes to
   // its callback; a tile reply becomes a node record. 0, 1 for a record
   // without sink, or 0x48000001 for a tile that is not a valid node record.
+  // Such a tile is asked for again on the next lookup until its third
+  // unparsable reply, which marks it failed until this client goes.
   Status complete_transaction(uint32_t index, bool success);
 
   // Some record holds a sink.
@@ -202,12 +207,20 @@ class GHttp {
     uint32_t qnr;
     uint8_t package;
   };
+  struct UnparsableTile {
+    uint32_t qnr;
+    uint32_t replies;
+  };
 
   class RequestWriter;
 
   void start_next_tile();
   void free_record(Transaction& t);
   void complete_tile(Transaction& t, bool success, Status* result);
+  // Counts one more unparsable reply of the qnr: whether it is the last
+  // one allowed. forget_unparsable drops the count after a good reply.
+  bool count_unparsable(uint32_t qnr);
+  void forget_unparsable(uint32_t qnr);
   // Appends a formatted line (length as formatted, capacity of its buffer).
   void log_line(const char* text, uint32_t length, uint32_t capacity);
   // Closes and deletes a sink that GHttp created.
@@ -227,6 +240,7 @@ class GHttp {
   GMemQNodeFile* m_log = nullptr;           // one reference held
   GList<TileRequest> m_queue;
   uint64_t m_bytes_received = 0;
+  GVector<UnparsableTile> m_unparsable;
   Mutex m_queue_mutex;
 };
 

@@ -397,16 +397,37 @@ TEST_F(MapServerClientMT, FailedTileIsAskedForAgain) {
   }
 }
 
-TEST_F(MapServerClientMT, TileThatIsNoNodeRecordMarksTheQnrFailed) {
+TEST_F(MapServerClientMT, TileThatIsNoNodeRecordIsMarkedFailedOnItsThirdReply) {
   const uint32_t qnr = 0x888;
   server.set_reply("map.localhost", "/qb", reply_of(std::string(200, '\xFF')));
+  // The first two unparsable replies leave no trace: asked for again.
+  for (size_t i = 1; i < GHttp::kMaxUnparsableReplies; ++i) {
+    EXPECT_EQ(download(qnr), nullptr) << i;
+    EXPECT_EQ(tile_requests_for(qnr), i);
+  }
   const QblockEntry* state = download(qnr);
   ASSERT_NE(state, nullptr);
   EXPECT_EQ(state->status, kAbsentNode);
   EXPECT_EQ(cache.cache.find_record(qnr, GDiskCache::kOnlineSource), nullptr);
   EXPECT_EQ(http->queue_tile_request(qnr, 255), kNotYetAvailable);
   process_until([] { return false; }, 100ms);
-  EXPECT_EQ(tile_requests_for(qnr), 1u);
+  EXPECT_EQ(tile_requests_for(qnr), 3u) << "failed until the client goes";
+}
+
+TEST_F(MapServerClientMT, AGoodReplyClearsTheCountOfUnparsableOnes) {
+  const uint32_t qnr = 0x889;
+  server.set_reply("map.localhost", "/qb", reply_of(std::string(200, '\xFF')));
+  EXPECT_EQ(download(qnr), nullptr);
+  EXPECT_EQ(download(qnr), nullptr);
+  server.set_reply("map.localhost", "/qb", reply_of(tile_bytes(qnr)));
+  const QblockEntry* state = download(qnr);
+  ASSERT_NE(state, nullptr);
+  EXPECT_EQ(state->status, kOk);
+  // Asked for again later, garbage starts a fresh count.
+  cache.cache.remove_state(qnr, QblockEntry::kNodeFile);
+  server.set_reply("map.localhost", "/qb", reply_of(std::string(200, '\xFF')));
+  EXPECT_EQ(download(qnr), nullptr);
+  EXPECT_EQ(download(qnr), nullptr) << "two more unparsable replies are retried";
 }
 
 TEST_F(MapServerClientMT, OnlyTheTwoNewestTileRequestsWait) {
