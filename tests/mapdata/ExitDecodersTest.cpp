@@ -12,7 +12,7 @@
 #include "fixtures/ExitPackageWriter.h"
 #include "fixtures/GuardedBytes.h"
 #include "fixtures/NameBlockWriter.h"
-#include "fixtures/SampleIds.h"
+#include "fixtures/SamplePackages.h"
 #include "fixtures/SegmentIdWriter.h"
 #include "mapdata/ExitDecoder4.h"
 #include "mapdata/ExitDecoder5.h"
@@ -52,58 +52,30 @@ void expect_record(const GExitInfo& got, const ExitRecordSpec& want, const std::
   }
 }
 
-std::string word(std::mt19937& rng) {
-  static const char* const words[] = {"Nord", "Sued", "Berlin", "A 9", "Zentrum", "Flughafen", "12a", ""};
-  return words[rng() % 8];
-}
-
 ElementId seg(uint32_t index) { return {53u << 24 | index, qnr_make(8800, 5400, 14)}; }
 
 }  // namespace
 
-TEST(ExitDecoders, Version4RoundTrip) {
+TEST(ExitDecoders, RoundTripBothVersions) {
   std::mt19937 rng(1286);
-  for (bool directions : {false, true}) {
-    const auto ids = sample_segment_ids(rng, 40);
-    std::vector<ExitRecordSpec> records;
-    for (int i = 0; i < 30; ++i) {
-      ExitRecordSpec r;
-      for (uint32_t k = 0; k < 1 + rng() % 3; ++k) r.ids.push_back(ids[rng() % ids.size()]);
-      if (rng() % 2) r.first_text = "Exit " + std::to_string(rng() % 99);
-      for (uint32_t k = 0; k < rng() % 4; ++k) r.entries.push_back({word(rng), 0});
-      if (directions)
-        for (uint32_t k = 0; k < rng() % 3; ++k) r.entries.push_back({word(rng), 2});
-      records.push_back(r);
-    }
-    ExitDecoder4 d(context(49999, directions ? 2 : 1));
-    ASSERT_EQ(decode(d, exit_package4(records, directions)), kOk) << directions;
-    ASSERT_EQ(d.record_count(), records.size());
-    for (uint32_t i = 0; i < records.size(); ++i) expect_record(*d.record(i), records[i], std::to_string(i));
-    EXPECT_EQ(d.record(d.record_count()), nullptr);
+  const struct {
+    uint32_t version;
+    bool directions;
+  } cases[] = {{4, false}, {4, true}, {5, false}};
+  for (const auto& c : cases) {
+    const auto records = sample_exit_records(rng, 40, c.version, c.directions);
+    std::unique_ptr<ExitDecoder> d;
+    if (c.version == 4)
+      d = std::make_unique<ExitDecoder4>(context(49999, c.directions ? 2 : 1));
+    else
+      d = std::make_unique<ExitDecoder5>(context(50000));
+    const Bytes bytes = c.version == 4 ? exit_package4(records, c.directions) : exit_package5(records);
+    ASSERT_EQ(decode(*d, bytes), kOk) << c.version << c.directions;
+    ASSERT_EQ(d->record_count(), records.size());
+    for (uint32_t i = 0; i < records.size(); ++i)
+      expect_record(*d->record(i), records[i], std::to_string(c.version) + " " + std::to_string(i));
+    EXPECT_EQ(d->record(d->record_count()), nullptr);
   }
-}
-
-TEST(ExitDecoders, Version5RoundTrip) {
-  std::mt19937 rng(1287);
-  const auto ids = sample_segment_ids(rng, 60);
-  std::vector<ExitRecordSpec> records;
-  for (int i = 0; i < 40; ++i) {
-    ExitRecordSpec r;
-    r.kind = rng() % 2;
-    r.ids = {ids[rng() % ids.size()], ids[rng() % ids.size()]};
-    r.first_text = std::to_string(rng() % 40);
-    r.second_text = word(rng);
-    for (uint32_t k = 0; k < rng() % 4; ++k) {
-      const uint8_t type = rng() % 2 ? 2 : 0;
-      r.entries.push_back({word(rng), type});
-      r.entries.push_back({word(rng), static_cast<uint8_t>(type + 1)});
-    }
-    records.push_back(r);
-  }
-  ExitDecoder5 d(context(50000));
-  ASSERT_EQ(decode(d, exit_package5(records)), kOk);
-  ASSERT_EQ(d.record_count(), records.size());
-  for (uint32_t i = 0; i < records.size(); ++i) expect_record(*d.record(i), records[i], std::to_string(i));
 }
 
 TEST(ExitDecoders, Version5MatchesTheFirstRecordOfTheFromElement) {

@@ -13,6 +13,7 @@
 #include "common/Qnr.h"
 #include "fixtures/GuardedBytes.h"
 #include "fixtures/SampleIds.h"
+#include "fixtures/SamplePackages.h"
 #include "fixtures/StreetInfoWriter.h"
 
 using namespace zcore;
@@ -44,75 +45,6 @@ struct Decoded {
 };
 
 std::string narrow(const GString& s) { return s.data() ? s.to_narrow() : "-"; }
-
-HouseNumberSpec random_numbers(std::mt19937& rng) {
-  HouseNumberSpec n;
-  n.scheme = static_cast<uint8_t>(rng() % 3);
-  if (n.scheme == 0) return n;
-  for (uint32_t side = 0; side < 2; ++side) {
-    if (rng() % 4 == 0) continue;
-    n.first[side] = static_cast<int32_t>(rng() % 400);
-    n.second[side] = static_cast<int32_t>(rng() % 41) - 20;
-    if (n.scheme == 1) n.second[side] *= 2;
-  }
-  if (n.first[0] >= 0 && n.first[1] >= 0 && rng() % 2) {  // compact-shaped
-    n.first[1] = n.first[0] + (rng() % 2 ? 1 : -1);
-    if (n.first[1] < 0) n.first[1] = 1;
-    n.second[1] = n.second[0] + (n.scheme == 1 ? 2 : 1) * (static_cast<int32_t>(rng() % 15) - 7);
-  }
-  n.explicit_form = rng() % 5 == 0;
-  return n;
-}
-
-// A package of each mode with random content; segment_order is filled with
-// what the test expects of each segment.
-StreetInfoSpec random_spec(std::mt19937& rng, uint32_t mode) {
-  StreetInfoSpec spec;
-  spec.mode = mode;
-  spec.qnr = kNode13;
-  for (int i = 0; i < 20; ++i) spec.texts.push_back("B " + std::to_string(rng() % 500));
-  const bool numbers = mode & GStreetInfoDecoder::kModeNumbers;
-  if (numbers) {
-    for (auto& section : spec.areas.sections) section = sample_segment_ids(rng, 1 + rng() % 12);
-    for (int i = 0; i < 9; ++i) {
-      std::array<uint32_t, 3> row;
-      for (uint32_t k = 0; k < 3; ++k) row[k] = static_cast<uint32_t>(rng() % (spec.areas.sections[k].size() + 1));
-      spec.areas.rows.push_back(row);
-    }
-  }
-  auto segment = [&](ElementId id) {
-    StreetSegmentSpec s;
-    s.id = id;
-    for (uint32_t k = 0; k < rng() % 4; ++k) s.texts.push_back(static_cast<uint32_t>(rng() % spec.texts.size()));
-    if (numbers) {
-      s.numbers = random_numbers(rng);
-      s.left_row = static_cast<uint32_t>(rng() % spec.areas.rows.size());
-      s.right_row = rng() % 2 ? s.left_row : static_cast<uint32_t>(rng() % spec.areas.rows.size());
-    }
-    return s;
-  };
-  if (mode == 3) {
-    for (int i = 0; i < 25; ++i) spec.names.push_back("Strasse " + std::to_string(i));
-    for (uint32_t slot = 0; slot < 4; ++slot)
-      for (uint32_t c = 0; c < 10; ++c)
-        for (uint32_t j = 0, n = rng() % 3 == 0 ? rng() % 9 : 0; j < n; ++j) {
-          StreetSegmentSpec s = segment(implicit_segment_id(kNode13, slot, c, j));
-          s.name = rng() % 6 == 0 ? kNoStreetName : static_cast<uint32_t>(rng() % spec.names.size());
-          spec.segments.push_back(s);
-        }
-  } else {
-    const uint32_t streets = 1 + rng() % 30;
-    const auto ids = sample_segment_ids(rng, 200);
-    uint32_t next = 0;
-    for (uint32_t g = 0; g < streets; ++g) {
-      const uint32_t size = mode == 13 ? 1 : 1 + (rng() % 3 == 0 ? rng() % 40 : rng() % 3);
-      spec.street_sizes.push_back(size);
-      if (mode == 13) spec.names.push_back("Weg " + std::to_string(g));
-      for (uint32_t j = 0; j < size; ++j) spec.segments.push_back(segment(ids[next++ % ids.size()]));
-    }
-  }
-  return spec;
-}
 
 std::string joined_texts(const StreetInfoSpec& spec, const StreetSegmentSpec& s) {
   std::string out;
@@ -156,7 +88,7 @@ TEST(GStreetInfoDecoder, ModeByPackage) {
 TEST(GStreetInfoDecoder, ImplicitSegmentsWithNamesNumbersAndAreas) {
   std::mt19937 rng(1288);
   for (int round = 0; round < 4; ++round) {
-    const StreetInfoSpec spec = random_spec(rng, 3);
+    const StreetInfoSpec spec = sample_street_info(rng, 3, kNode13);
     Decoded d(context(63), street_info_package(spec));
     ASSERT_EQ(d.status, kOk) << round;
     ASSERT_EQ(d.decoder.segment_count(), spec.segments.size());
@@ -232,7 +164,7 @@ TEST(GStreetInfoDecoder, ImplicitIndexesBySlotAndClass) {
 TEST(GStreetInfoDecoder, ListedStreetsWithGroups) {
   std::mt19937 rng(1289);
   for (uint32_t mode : {4u, 13u}) {
-    const StreetInfoSpec spec = random_spec(rng, mode);
+    const StreetInfoSpec spec = sample_street_info(rng, mode, kNode13);
     Decoded d(context(mode == 13 ? 35 : 15), street_info_package(spec));
     ASSERT_EQ(d.status, kOk) << mode;
     ASSERT_EQ(d.decoder.segment_count(), spec.segments.size());
@@ -255,10 +187,11 @@ TEST(GStreetInfoDecoder, CursorWalksStreets) {
   std::mt19937 rng(1290);
   // Listed: find, find_street on a group's first segment, next by index.
   {
-    StreetInfoSpec spec = random_spec(rng, 4);
+    StreetInfoSpec spec = sample_street_info(rng, 4, kNode13);
     spec.street_sizes = {3, 1, 4};
     spec.segments.resize(8);
-    const auto ids = sample_segment_ids(rng, 8);
+    std::vector<ElementId> ids;
+    for (uint32_t i = 0; i < 8; ++i) ids.push_back({(54 + i % 3) << 24 | (100 + i), qnr_make(900 + i, 7, 14)});
     for (uint32_t i = 0; i < 8; ++i) spec.segments[i].id = ids[i];
     Decoded d(context(5), street_info_package(spec));
     ASSERT_EQ(d.status, kOk);

@@ -15,6 +15,7 @@
 #include "fixtures/GuardedBytes.h"
 #include "fixtures/NameBlockWriter.h"
 #include "fixtures/RicePolylineWriter.h"
+#include "fixtures/SamplePackages.h"
 #include "fixtures/SamplePoints.h"
 #include "fixtures/SegmentPackageWriter.h"
 #include "mapdata/DecoderChoice.h"
@@ -49,29 +50,6 @@ std::vector<PackedGeoCoordinate> points_of(const GSegmentNoIdDecoder& d, uint32_
   uint32_t n = 0;
   const PackedGeoCoordinate* p = d.points(i, &n);
   return std::vector<PackedGeoCoordinate>(p, p + n);
-}
-
-// Items in package order: ids increasing, an element's parts together; some
-// elements have their id in another node, some run over several items.
-std::vector<SegmentItem> sample_items(std::mt19937& rng, size_t elements, uint32_t shift) {
-  std::vector<SegmentItem> items;
-  for (size_t e = 0; e < elements; ++e) {
-    ElementId id{make_index_word(53 + rng() % 10, static_cast<uint32_t>(rng() % 4000)),
-                 rng() % 5 == 0 ? qnr_make(8800 + 1, 5400, 14) : kQnr};
-    const size_t parts = rng() % 6 == 0 ? 2 + rng() % 2 : 1;
-    for (size_t p = 0; p < parts; ++p) {
-      SegmentItem item;
-      item.id = id;
-      item.ends = rng() % 2;
-      item.starts = rng() % 2;
-      item.points = sample_walk(rng, kQnr, shift, 1 + rng() % 40, 1u << (rng() % 12));
-      items.push_back(item);
-    }
-  }
-  std::stable_sort(items.begin(), items.end(), [](const SegmentItem& a, const SegmentItem& b) {
-    return a.id.qnr != b.id.qnr ? a.id.qnr < b.id.qnr : a.id.index_word < b.id.index_word;
-  });
-  return items;
 }
 
 std::string narrow(const char16_t* text) { return text ? GString(text).to_narrow() : "-"; }
@@ -131,7 +109,7 @@ TEST(SegmentDecoders, SegmentPackagesRoundTripIdsFlagsAndPoints) {
   std::mt19937 rng(1282);
   for (int round = 0; round < 8; ++round) {
     const uint32_t shift = rng() % 6;
-    const auto items = sample_items(rng, 1 + rng() % 150, shift);
+    const auto items = sample_segment_items(rng, 1 + rng() % 150, kQnr, shift);
     const PackageTile tile{kQnr, shift, static_cast<uint32_t>(rng() % 25), static_cast<uint32_t>(rng() % 12)};
     const bool older = round % 2;
     const bool two_bits = round % 4 == 1;
@@ -178,7 +156,7 @@ TEST(SegmentDecoders, OnlyTheFirstOfEqualIdsStartsHere) {
 
 TEST(SegmentDecoders, ElementPartsAreFoundInItemOrder) {
   std::mt19937 rng(1283);
-  const auto items = sample_items(rng, 300, 2);
+  const auto items = sample_segment_items(rng, 300, kQnr, 2);
   GSegmentDecoder d(context(56, 2));
   ASSERT_EQ(decode(d, segment_package(items, {kQnr, 2})), kOk);
   for (size_t i = 0; i < items.size(); i += 7) {
