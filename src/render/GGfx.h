@@ -110,6 +110,25 @@ class GGfx {
   int32_t draw_text_ttf(const char16_t* text, int32_t length, int32_t x, int32_t y, int32_t size,
                         uint32_t colour);
 
+  // TrueType text styles and helpers (GGfxTrueType.cpp). The halo is a ring
+  // of the halo colour under every glyph; the slanted style leans the text
+  // right and stays set until set_text_matrix(null). Widths as draw_text_ttf.
+  int32_t draw_text_halo(const char16_t* text, int32_t length, int32_t x, int32_t y, int32_t size,
+                         uint32_t colour, uint32_t halo_colour);
+  int32_t draw_text_slanted(const char16_t* text, int32_t length, int32_t x, int32_t y, int32_t size,
+                            uint32_t colour);
+  // The width draw_text_ttf would return, drawing nothing.
+  int32_t measure_text_ttf(const char16_t* text, int32_t length, int32_t size);
+  // Four 16.16 words (xx, xy, yx, yy) into the process-wide text matrix,
+  // which this GGfx then uses; null clears this GGfx's matrix.
+  void set_text_matrix(const int32_t* matrix);
+  // The cached glyph by index in the current face, or by character (glyph
+  // index 0) with fallback to the other faces (GlyphLookup.h).
+  GGlyphPath* lookup_glyph(uint32_t glyph_index, uint32_t character);
+  // Shapes an Arabic word into glyph indices of the shaper's face, which
+  // becomes the current font (ArabicShaper.h); out holds length entries.
+  uint32_t shape_arabic(const char16_t* text, uint32_t length, uint32_t* out);
+
   // State read by the text engine, the rasteriser glue and tests.
   int32_t width() const { return m_width; }
   int32_t height() const { return m_height; }

@@ -2,6 +2,7 @@
 // Test support: UTF-16 text as readable UTF-8 for expectations and failure
 // messages.
 #include <string>
+#include <vector>
 
 #include "common/TextEncoding.h"
 
@@ -19,5 +20,13 @@ inline std::string u8(const char16_t* text) {
 }
 
 inline std::string u8(const std::u16string& text) { return u8(text.c_str()); }
+
+// The UTF-8 forms of a list of UTF-16 texts (any container of pointers).
+template <class Texts>
+std::vector<std::string> u8_all(const Texts& texts) {
+  std::vector<std::string> out;
+  for (const char16_t* text : texts) out.push_back(u8(text));
+  return out;
+}
 
 }  // namespace zgeo_test
