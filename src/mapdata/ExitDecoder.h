@@ -8,6 +8,7 @@
 #include "common/GVector.h"
 #include "common/Status.h"
 #include "mapdata/ElementId.h"
+#include "mapdata/GCachedDecoder.h"
 #include "mapdata/GExitInfo.h"
 #include "mapdata/PackageContext.h"
 
@@ -15,17 +16,15 @@ namespace zcore {
 
 class GNameTable;
 
-class ExitDecoder {
+class ExitDecoder : public GCachedDecoder {
  public:
-  explicit ExitDecoder(const PackageContext& context) : m_context(context) {}
-  virtual ~ExitDecoder() = default;
-  ExitDecoder(const ExitDecoder&) = delete;
-  ExitDecoder& operator=(const ExitDecoder&) = delete;
+  explicit ExitDecoder(const PackageContext& context, GMapDataManager* manager = nullptr)
+      : GCachedDecoder(context.qnr, context.package, manager), m_context(context) {}
 
   // Reads the package: 0, kCorruptRecord (also for a text or id index past
   // its list), kOutOfMemory, or a name block's status. On failure the
   // decoder holds no records.
-  virtual Status decode(GBitReader& r) = 0;
+  Status decode(GBitReader& r) override = 0;
 
   // The record that matches the route's elements route[0 .. count - 1] at
   // the exit between the elements at from and to, or null. Elements are

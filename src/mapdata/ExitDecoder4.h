@@ -10,7 +10,8 @@ namespace zcore {
 
 class ExitDecoder4 : public ExitDecoder {
  public:
-  explicit ExitDecoder4(const PackageContext& context) : ExitDecoder(context) {}
+  explicit ExitDecoder4(const PackageContext& context, GMapDataManager* manager = nullptr)
+      : ExitDecoder(context, manager) {}
 
   Status decode(GBitReader& r) override;
 

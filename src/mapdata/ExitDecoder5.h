@@ -8,7 +8,8 @@ namespace zcore {
 
 class ExitDecoder5 : public ExitDecoder {
  public:
-  explicit ExitDecoder5(const PackageContext& context) : ExitDecoder(context) {}
+  explicit ExitDecoder5(const PackageContext& context, GMapDataManager* manager = nullptr)
+      : ExitDecoder(context, manager) {}
 
   Status decode(GBitReader& r) override;
 

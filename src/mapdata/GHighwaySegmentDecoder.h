@@ -12,7 +12,8 @@ namespace zcore {
 
 class GHighwaySegmentDecoder : public GSegmentNoIdDecoder {
  public:
-  explicit GHighwaySegmentDecoder(const PackageContext& context) : GSegmentNoIdDecoder(context) {}
+  explicit GHighwaySegmentDecoder(const PackageContext& context, GMapDataManager* manager = nullptr)
+      : GSegmentNoIdDecoder(context, manager) {}
 
   // Also answers the name block's status (1 when it does not uncompress).
   Status decode(GBitReader& r) override;

@@ -12,7 +12,8 @@ namespace zcore {
 
 class GSegmentDecoder : public GSegmentNoIdDecoder {
  public:
-  explicit GSegmentDecoder(const PackageContext& context) : GSegmentNoIdDecoder(context) {}
+  explicit GSegmentDecoder(const PackageContext& context, GMapDataManager* manager = nullptr)
+      : GSegmentNoIdDecoder(context, manager) {}
 
   Status decode(GBitReader& r) override;
 };

@@ -12,7 +12,8 @@ namespace zcore {
 
 class GSegmentDecoder4Older : public GSegmentDecoder {
  public:
-  explicit GSegmentDecoder4Older(const PackageContext& context) : GSegmentDecoder(context) {}
+  explicit GSegmentDecoder4Older(const PackageContext& context, GMapDataManager* manager = nullptr)
+      : GSegmentDecoder(context, manager) {}
 
   Status decode(GBitReader& r) override;
 };

@@ -15,6 +15,7 @@
 #include "common/PackedGeoCoordinate.h"
 #include "common/Status.h"
 #include "mapdata/ElementId.h"
+#include "mapdata/GCachedDecoder.h"
 #include "mapdata/GRicePolylineDecoder.h"
 #include "mapdata/GSegmentIdReader.h"
 #include "mapdata/PackageContext.h"
@@ -22,20 +23,18 @@
 
 namespace zcore {
 
-class GSegmentNoIdDecoder {
+class GSegmentNoIdDecoder : public GCachedDecoder {
  public:
   // get_element_parts: the element has no item here.
   static constexpr Status kNoSuchElement = 0x38000002;
 
-  explicit GSegmentNoIdDecoder(const PackageContext& context) : m_context(context) {}
-  virtual ~GSegmentNoIdDecoder() = default;
-  GSegmentNoIdDecoder(const GSegmentNoIdDecoder&) = delete;
-  GSegmentNoIdDecoder& operator=(const GSegmentNoIdDecoder&) = delete;
+  explicit GSegmentNoIdDecoder(const PackageContext& context, GMapDataManager* manager = nullptr)
+      : GCachedDecoder(context.qnr, context.package, manager), m_context(context) {}
 
   // Reads the package at the reader's position: 0, kCorruptRecord or
   // kOutOfMemory (or a name block's status in the highway decoder). On
   // failure the decoder holds no items.
-  virtual Status decode(GBitReader& r);
+  Status decode(GBitReader& r) override;
 
   const PackageContext& context() const { return m_context; }
   uint32_t item_count() const { return m_items.size(); }

@@ -8,21 +8,25 @@
 // first time a segment's texts are wanted.
 //
 // The decoder reads the package's bytes after decode (records and texts),
-// so they must stay alive as long as the decoder. A cursor (the current
-// segment, and its place in the name order) serves the walks over streets.
+// so they must stay alive as long as the decoder: made by the map-data
+// manager it holds the package's reference itself (keep_package). A cursor
+// (the current segment, and its place in the name order) serves the walks
+// over streets.
 #include <cstdint>
 
 #include "common/GBitReader.h"
 #include "common/GVector.h"
 #include "common/Status.h"
 #include "mapdata/ElementId.h"
+#include "mapdata/GCachedDecoder.h"
+#include "mapdata/GPackageRef.h"
 #include "mapdata/GNameTable.h"
 #include "mapdata/PackageContext.h"
 #include "mapdata/StreetInfo.h"
 
 namespace zcore {
 
-class GStreetInfoDecoder {
+class GStreetInfoDecoder : public GCachedDecoder {
  public:
   // Mode bits.
   enum : uint32_t {
@@ -39,16 +43,17 @@ class GStreetInfoDecoder {
   // 15 of header 0 is at least 3, else 4; 63 gives 3; any other package 0.
   static uint32_t mode_of(const PackageContext& context);
 
-  explicit GStreetInfoDecoder(const PackageContext& context) : m_context(context) {}
-  virtual ~GStreetInfoDecoder() = default;
-  GStreetInfoDecoder(const GStreetInfoDecoder&) = delete;
-  GStreetInfoDecoder& operator=(const GStreetInfoDecoder&) = delete;
+  explicit GStreetInfoDecoder(const PackageContext& context, GMapDataManager* manager = nullptr)
+      : GCachedDecoder(context.qnr, context.package, manager), m_context(context) {}
 
   // Reads the package at the reader's position: 0; kInvalidArgument for a
   // package that is not a street-information package; kCorruptRecord;
   // kOutOfMemory; or the name block's status. On failure the decoder holds
   // no segments.
-  virtual Status decode(GBitReader& r);
+  Status decode(GBitReader& r) override;
+  // Keeps the package's bytes referenced: records and texts are read from
+  // them later.
+  void keep_package(GPackageRef& package) override { m_package = std::move(package); }
 
   const PackageContext& context() const { return m_context; }
   uint32_t mode() const { return m_mode; }
@@ -67,7 +72,7 @@ class GStreetInfoDecoder {
 
   // The cursor: before the first segment after rewind; set_position puts it
   // on segment i.
-  void rewind();
+  void rewind() override;
   void set_position(uint32_t i);
   int32_t current() const { return m_current; }
 
@@ -116,6 +121,7 @@ class GStreetInfoDecoder {
   bool same_name(uint32_t a, uint32_t b) const;
 
   PackageContext m_context;
+  GPackageRef m_package;
   uint32_t m_mode = 0;
   uint32_t m_segment_count = 0;
   GBitReader m_start;  // the package from its first bit
