@@ -54,45 +54,46 @@ bool GSegmentIdReader::decode_one() {
   GBitReader& r = m_reader;
   uint32_t package = m_current.index_word >> 24;
   uint32_t index = m_current.index_word & kElementIndexMask;
+  if (!r.read_bit()) {  // the common case: the next index in the same tile
+    if (r.overrun() || r.remaining_bits() < m_end) return false;
+    m_current.index_word = make_index_word(package, (index + 1) & kElementIndexMask);
+    return true;
+  }
   uint32_t x = 0;
   uint32_t y = 0;
   uint32_t level = qnr_split(m_current.qnr, x, y);
-  if (!r.read_bit()) {
-    index += 1;
-  } else {
-    if (r.read_bit()) {
-      if (r.read_bit()) {  // package change
-        if (r.read_bit()) {
-          package = r.read_bits(8);
-        } else {
-          int32_t d = r.read_signed(5);
-          if (d >= 0) ++d;  // 0 is never coded
-          package += static_cast<uint32_t>(d);
-        }
-      }
-      if (r.read_bit()) {  // level change
-        const uint32_t n = r.read_bits(4);
-        if (n > level) {  // the middle descendant
-          x = (2 * x + 1) << (n - level - 1);
-          y = (2 * y + 1) << (n - level - 1);
-        } else {
-          x >>= level - n;
-          y >>= level - n;
-        }
-        level = n;
-      }
-    }
-    for (uint32_t* axis : {&x, &y}) {
+  if (r.read_bit()) {
+    if (r.read_bit()) {  // package change
       if (r.read_bit()) {
-        const int32_t d = r.read_signed(2);
-        *axis = d != 0 ? *axis + static_cast<uint32_t>(d) : r.read_bits(level);
+        package = r.read_bits(8);
+      } else {
+        int32_t d = r.read_signed(5);
+        if (d >= 0) ++d;  // 0 is never coded
+        package += static_cast<uint32_t>(d);
       }
     }
-    if (r.read_bit()) {
-      index = r.read_bit() ? r.read_bits(24) : index + static_cast<uint32_t>(r.read_signed(11));
-    } else {
-      index += r.read_bits(3);
+    if (r.read_bit()) {  // level change
+      const uint32_t n = r.read_bits(4);
+      if (n > level) {  // the middle descendant
+        x = (2 * x + 1) << (n - level - 1);
+        y = (2 * y + 1) << (n - level - 1);
+      } else {
+        x >>= level - n;
+        y >>= level - n;
+      }
+      level = n;
     }
+  }
+  for (uint32_t* axis : {&x, &y}) {
+    if (r.read_bit()) {
+      const int32_t d = r.read_signed(2);
+      *axis = d != 0 ? *axis + static_cast<uint32_t>(d) : r.read_bits(level);
+    }
+  }
+  if (r.read_bit()) {
+    index = r.read_bit() ? r.read_bits(24) : index + static_cast<uint32_t>(r.read_signed(11));
+  } else {
+    index += r.read_bits(3);
   }
   if (r.overrun() || r.remaining_bits() < m_end) return false;
   // Bits 21 to 23 of an index word are the direction and graph level, which
