@@ -71,9 +71,7 @@ struct DenseTile {
       points += static_cast<uint32_t>(item.points.size());
       items.push_back(item);
     }
-    std::stable_sort(items.begin(), items.end(), [](const SegmentItem& a, const SegmentItem& b) {
-      return a.id.index_word < b.id.index_word;
-    });
+    sort_segment_items(items);
     bytes = segment_package(items, PackageTile{kTileQnr, 0, 16, 8});
   }
 };

@@ -17,10 +17,7 @@ Status GHighwaySegmentDecoder::decode(GBitReader& r) {
   Status s = m_names.read(r, m_context.encoding);
   if (s == kOk && r.overrun()) s = kCorruptRecord;
   if (s != kOk) return fail_names(s);
-  GRicePolylineDecoder polylines;
-  const uint32_t first = r.read_bits(5);
-  const uint32_t delta = r.read_bits(5);
-  polylines.init(m_context.qnr, m_context.shift, first, delta);
+  const GRicePolylineDecoder polylines = read_rice_parameters(r);
   if (m_items.reserve(n) != 0 || m_name_of.reserve(n) != 0) return fail_names(kOutOfMemory);
   uint64_t next_name = 0;
   for (uint32_t i = 0; i < n; ++i) {

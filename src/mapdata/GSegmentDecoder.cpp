@@ -10,10 +10,7 @@ Status GSegmentDecoder::decode(GBitReader& r) {
   if (n == 0) return kCorruptRecord;
   Status s = read_segment_id_list(r, n, m_ids);
   if (s != kOk) return fail(s);
-  GRicePolylineDecoder polylines;
-  const uint32_t first = r.read_bits(5);
-  const uint32_t delta = r.read_bits(5);
-  polylines.init(m_context.qnr, m_context.shift, first, delta);
+  const GRicePolylineDecoder polylines = read_rice_parameters(r);
   if (m_items.reserve(n) != 0) return fail(kOutOfMemory);
   for (uint32_t i = 0; i < n; ++i) {
     const uint8_t ends = r.read_bit() ? kPartEnds : 0;

@@ -25,6 +25,14 @@ Status GSegmentNoIdDecoder::fail(Status s) {
   return s;
 }
 
+GRicePolylineDecoder GSegmentNoIdDecoder::read_rice_parameters(GBitReader& r) const {
+  const uint32_t first = r.read_bits(5);
+  const uint32_t delta = r.read_bits(5);
+  GRicePolylineDecoder polylines;
+  polylines.init(m_context.qnr, m_context.shift, first, delta);
+  return polylines;
+}
+
 Status GSegmentNoIdDecoder::read_rice_item(GBitReader& r, const GRicePolylineDecoder& polylines, uint8_t flags) {
   Item item;
   item.first = m_points.size();
@@ -44,10 +52,7 @@ Status GSegmentNoIdDecoder::decode(GBitReader& r) {
   // An item takes at least the gamma bit of its count and two Rice codes.
   const uint32_t n = read_gamma_count(r, 5);
   if (n == 0) return kCorruptRecord;
-  GRicePolylineDecoder polylines;
-  const uint32_t first = r.read_bits(5);
-  const uint32_t delta = r.read_bits(5);
-  polylines.init(m_context.qnr, m_context.shift, first, delta);
+  const GRicePolylineDecoder polylines = read_rice_parameters(r);
   if (m_items.reserve(n) != 0) return fail(kOutOfMemory);
   for (uint32_t i = 0; i < n; ++i) {
     const Status s = read_rice_item(r, polylines, 0);

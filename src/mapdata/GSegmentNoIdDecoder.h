@@ -66,6 +66,9 @@ class GSegmentNoIdDecoder : public GCachedDecoder {
   // An Elias-gamma item count that can fit in the bits left (each item
   // takes at least min_item_bits), or 0.
   static uint32_t read_gamma_count(GBitReader& r, uint64_t min_item_bits);
+  // The two Rice parameters (5 bits each): the decoder of the node's
+  // polylines.
+  GRicePolylineDecoder read_rice_parameters(GBitReader& r) const;
   // Appends one item of a Rice polyline with the given flags.
   Status read_rice_item(GBitReader& r, const GRicePolylineDecoder& polylines, uint8_t flags);
   // Flag bit 0 of item i: its id has the node's qnr and differs from the

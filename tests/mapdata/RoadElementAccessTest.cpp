@@ -54,9 +54,7 @@ const std::vector<PackageTableEntry> kPackages = {
     {55, 14, 0, 63}, {56, 14, 0, 200}, {63, 13, 0, 255}, {71, 13, 0, 255}, {19, 14, 0, 255}, {2, 14, 0, 255}};
 
 Bytes segments(std::vector<SegmentItem> items, uint32_t qnr) {
-  std::stable_sort(items.begin(), items.end(), [](const SegmentItem& a, const SegmentItem& b) {
-    return a.id.qnr != b.id.qnr ? a.id.qnr < b.id.qnr : a.id.index_word < b.id.index_word;
-  });
+  zgeo_fixtures::sort_segment_items(items);
   return zgeo_fixtures::segment_package(items, PackageTile{qnr});
 }
 
