@@ -272,6 +272,13 @@ void LoopbackHttpServer::serve(int fd) {
     hold(fd);
     return;
   }
+  if (!reply.raw.empty()) {
+    if (send_all(fd, reply.raw.data(), reply.raw.size())) {
+      shutdown(fd, SHUT_WR);
+      hold(fd);
+    }
+    return;
+  }
   std::string head =
       "HTTP/1.1 " + std::to_string(reply.status) + " " + reason(reply.status) + "\r\n";
   if (!reply.content_type.empty()) head += "Content-Type: " + reply.content_type + "\r\n";

@@ -37,6 +37,7 @@ struct HttpReply {
   std::chrono::milliseconds delay{0};  // before the status line
   bool silent = false;   // read the request, then answer nothing while the client waits
   bool hang_up = false;  // read the request, then close without answering
+  std::string raw;       // not empty: send these bytes as they are (no status line), then close
   size_t cut_after = kWholeBody;  // body bytes sent before the cut
   Cut cut = Cut::kClose;          // at the cut: close, or hold the connection silently
   size_t chunk_bytes = 0;         // > 0: send the body in chunks of this size...
