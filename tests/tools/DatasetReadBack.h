@@ -1,8 +1,9 @@
 #pragma once
 // Test support for the sample-data builder: opens a written dataset with the
-// map-data manager and reads its road packages back with the engine's bit
-// readers (segment-id list, Rice polylines), then follows each element from
-// its first part across QNode borders to its last.
+// map-data manager, reads its road packages back with the engine's segment
+// decoder, then follows each element from its first part across QNode
+// borders to its last by their shared border points (a check of the parts
+// independent of the engine's own geometry walk, which is compared to it).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,17 +12,19 @@
 #include <string>
 #include <vector>
 
-#include "common/GBitReader.h"
 #include "common/GFile.h"
-#include "common/Mem.h"
+#include "common/GString.h"
+#include "common/GVector.h"
+#include "common/TextEncoding.h"
 #include "common/ProcessState.h"
 #include "common/Qnr.h"
 #include "mapdata/ElementId.h"
 #include "mapdata/GMapDataHeader.h"
 #include "mapdata/GMapDataManager.h"
 #include "mapdata/GPackageRef.h"
-#include "mapdata/GRicePolylineDecoder.h"
-#include "mapdata/GSegmentIdReader.h"
+#include "mapdata/GCachedDecoder.h"
+#include "mapdata/GSegmentDecoder.h"
+#include "mapdata/GSegmentGeometryReader.h"
 #include "osm2cdt/CompanionPackages.h"
 #include "osm2cdt/RoadNetwork.h"
 #include "support/TempDir.h"
@@ -34,38 +37,22 @@ struct ReadItem {
   std::vector<zcore::PackedGeoCoordinate> points;
 };
 
-inline bool same_id(const zcore::ElementId& a, const zcore::ElementId& b) { return a == b; }
-
-// One road package: gamma count, id list, two 5-bit parameters, per item an
-// end bit and a polyline. Bit 0 is computed as the segment decoder does.
-inline std::vector<ReadItem> read_segment_package(const uint8_t* data, uint32_t size, uint32_t qnr, uint32_t shift) {
+// The items of one road package through the manager's segment decoder.
+inline std::vector<ReadItem> read_segment_package(zcore::GMapDataManager& manager, uint32_t qnr, uint32_t package) {
   std::vector<ReadItem> items;
-  zcore::GBitReader r(data, size);
-  const uint32_t count = r.read_gamma();
-  zcore::GSegmentIdReader ids;
-  r.skip(ids.open(r, 0));
-  const uint32_t k_first = r.read_bits(5);
-  const uint32_t k_delta = r.read_bits(5);
-  zcore::GRicePolylineDecoder polyline;
-  polyline.init(qnr, shift, k_first, k_delta);
-  for (uint32_t i = 0; i < count; ++i) {
+  zcore::GCachedDecoder* cached = manager.acquire_decoder(qnr, package);
+  auto* decoder = dynamic_cast<zcore::GSegmentDecoder*>(cached);
+  EXPECT_NE(decoder, nullptr) << "no segment decoder for " << std::hex << qnr << "/" << package;
+  for (uint32_t i = 0; decoder && i < decoder->item_count(); ++i) {
     ReadItem item;
-    const zcore::ElementId* id = ids.next();
-    EXPECT_NE(id, nullptr);
-    if (!id) break;
-    item.id = *id;
-    const bool starts = zcore::qnr_to_level(item.id.qnr, zcore::qnr_level(qnr)) == qnr && item.id.qnr == qnr &&
-                        (items.empty() || !same_id(items.back().id, item.id));
-    item.flags = (starts ? 1u : 0u) | (r.read_bit() ? 2u : 0u);
-    zcore::PackedGeoCoordinate* points = nullptr;
+    item.id = *decoder->element_id(i);
+    item.flags = decoder->flags(i);
     uint32_t n = 0;
-    EXPECT_EQ(polyline.read(r, &points, &n), 0u);
+    const zcore::PackedGeoCoordinate* points = decoder->points(i, &n);
     item.points.assign(points, points + n);
-    zcore::mem_free(&points);
     items.push_back(std::move(item));
   }
-  EXPECT_FALSE(r.overrun());
-  ids.release();
+  if (cached) cached->remove_reference();
   return items;
 }
 
@@ -155,9 +142,9 @@ inline ReadDataset read_dataset(const std::string& path, zcore::PackedGeoCoordin
       const uint32_t qnr = zcore::qnr_make(x, y, level);
       for (uint32_t p = 53; p <= 62; ++p) {
         zcore::GPackageRef ref;
-        uint32_t size = 0;
-        if (manager.get_package(qnr, p, ref, &size) != 0) continue;
-        d.packages[{qnr, p}] = read_segment_package(ref.data(), size, qnr, d.shift[p - 53]);
+        if (manager.get_package(qnr, p, ref) != 0) continue;
+        ref.release();
+        d.packages[{qnr, p}] = read_segment_package(manager, qnr, p);
       }
     }
   }
@@ -166,6 +153,28 @@ inline ReadDataset read_dataset(const std::string& path, zcore::PackedGeoCoordin
   zcore::reset_process_state();
   walk_elements(d);
   return d;
+}
+
+// Text of an engine string as UTF-8.
+inline std::string utf8(const zcore::GString& s) {
+  uint32_t bytes = 0;
+  zcore::fromWide(s.c_str(), nullptr, zcore::kEncodingUtf8, &bytes);
+  std::string out(bytes, '\0');
+  zcore::fromWide(s.c_str(), out.data(), zcore::kEncodingUtf8, &bytes);
+  out.resize(bytes ? bytes - 1 : 0);
+  return out;
+}
+
+// Every element's polyline as the engine's geometry walk gives it equals
+// the read-back walk's.
+inline void expect_engine_walks(zcore::GMapDataManager& manager, const ReadDataset& d) {
+  zcore::GSegmentGeometryReader walker(&manager);
+  for (const auto& [key, line] : d.elements) {
+    zcore::GVector<zcore::PackedGeoCoordinate> points;
+    ASSERT_EQ(walker.get_points(zcore::ElementId{key.second, key.first}, points, nullptr), 0u);
+    std::vector<zcore::PackedGeoCoordinate> got(points.begin(), points.end());
+    EXPECT_EQ(got, line) << std::hex << key.second << "/" << key.first;
+  }
 }
 
 // Metres between two map points.

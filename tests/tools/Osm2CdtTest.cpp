@@ -8,6 +8,8 @@
 #include "common/CountryCodes.h"
 #include "mapdata/CountryQuadtree.h"
 #include "mapdata/GSegIdMap.h"
+#include "mapdata/GStreetInfoCache.h"
+#include "mapdata/StreetInfo.h"
 #include "mapdata/GSegmentAttr.h"
 #include "mapdata/GStreetAttrReader.h"
 #include "osm2cdt/CompanionPackages.h"
@@ -195,6 +197,44 @@ TEST(OsmAttributes, StoredLengthAndHeading) {
   EXPECT_EQ(zgeo_osm::heading_octant(o, {o.x - 1000, o.y + 1000}), 7u);
 }
 
+TEST_F(Osm2CdtTest, StreetNamesRouteNamesAndGeometryThroughTheEngine) {
+  const std::string out = dir.path("fixture.cdt");
+  convert(write("fixture.osm", kFixture), out);
+  const uint32_t q1 = zcore::qnr_from_point(at(43.735, 7.410), 14);
+  const uint32_t q7 = zcore::qnr_from_point(at(43.740, 7.395), 14);
+  const uint32_t q9 = zcore::qnr_from_point(at(43.730, 7.420), 14);
+  struct Case {
+    zcore::ElementId id;
+    const char* name;
+    const char* route;  // null: no route name
+  };
+  const Case cases[] = {
+      {{zcore::make_index_word(55, 0), q1}, "Rue Grimaldi", "D6007"},
+      {{zcore::make_index_word(55, 1), q1}, "Rue Grimaldi", "D6007"},
+      {{zcore::make_index_word(59, 0), q1}, "Rue Émile", nullptr},
+      {{zcore::make_index_word(56, 0), q7}, "Boulevard", nullptr},
+      {{zcore::make_index_word(62, 0), q9}, "", nullptr},
+  };
+  const ReadDataset d = read_dataset(out, at(43.72, 7.39), at(43.75, 7.45), [&](zcore::GMapDataManager& manager) {
+    EXPECT_EQ(manager.package_level(63, false), 13u);
+    zcore::GStreetInfoCache cache(&manager);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      zcore::StreetInfo info;
+      ASSERT_EQ(cache.get_street_info(c.id.index_word, c.id.qnr, info, zcore::kWantTexts), 0u);
+      EXPECT_EQ(utf8(info.name), c.name);
+      EXPECT_EQ(info.has_route, c.route != nullptr);
+      if (c.route) {
+        EXPECT_EQ(utf8(info.route_name), c.route);
+      }
+    }
+  });
+  // The engine's geometry walk gives the polylines the read-back walk gave.
+  read_dataset(out, at(43.72, 7.39), at(43.75, 7.45), [&](zcore::GMapDataManager& manager) {
+    expect_engine_walks(manager, d);
+  });
+}
+
 TEST_F(Osm2CdtTest, SameInputGivesSameBytes) {
   const std::string in = write("fixture.osm", kFixture);
   convert(in, dir.path("a.cdt"));
@@ -320,7 +360,8 @@ TEST(QNodeCut, BorderPointsAreSharedAndOnTheBorder) {
 }
 
 // The real extract: every road way in the box is present as elements whose
-// polylines pass within a metre of each of its nodes inside the box.
+// polylines pass within a metre of each of its nodes inside the box, and
+// whose names the engine reads back as the way's.
 TEST(Osm2CdtMonaco, EveryRoadWayIsPresentWithinAMetre) {
   const std::string input = std::string(ZGEO_SHARED_DATA_DIR) + "/osm/monaco.osm.pbf";
   if (!std::filesystem::exists(input)) GTEST_SKIP() << "no shared data at " << ZGEO_SHARED_DATA_DIR << " (monaco.osm.pbf)";
@@ -372,6 +413,25 @@ TEST(Osm2CdtMonaco, EveryRoadWayIsPresentWithinAMetre) {
     }
   }
   EXPECT_GT(ways_in_box, 1000u);
+
+  // Through the engine: the geometry walk of every element and its street
+  // name and route name.
+  read_dataset(options.output, low, high, [&](zcore::GMapDataManager& manager) {
+    expect_engine_walks(manager, d);
+    zcore::GStreetInfoCache cache(&manager);
+    uint32_t named = 0;
+    for (uint32_t e = 0; e < net.elements.size(); ++e) {
+      const zgeo_osm::RoadTags& road = extract.ways[net.elements[e].way_index].road;
+      zcore::StreetInfo info;
+      ASSERT_EQ(cache.get_street_info(roads.ids[e].index_word, roads.ids[e].qnr, info, zcore::kWantTexts), 0u);
+      EXPECT_EQ(utf8(info.name), road.name) << "way " << net.elements[e].way_id;
+      if (!road.ref.empty()) {
+        EXPECT_TRUE(info.has_route) << "way " << net.elements[e].way_id;
+      }
+      named += !road.name.empty();
+    }
+    EXPECT_GT(named, 1000u);
+  });
 }
 
 }  // namespace

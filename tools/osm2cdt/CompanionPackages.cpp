@@ -5,6 +5,7 @@
 
 #include "common/Qnr.h"
 #include "fixtures/StreetAttrWriter.h"
+#include "fixtures/StreetInfoWriter.h"
 
 namespace zgeo_osm {
 namespace {
@@ -18,7 +19,7 @@ struct QNodeSegments {
   std::array<uint32_t, 10> counts = {};    // per class
 };
 
-[[maybe_unused]] std::vector<std::string> split_ref(const std::string& ref) {
+std::vector<std::string> split_ref(const std::string& ref) {
   std::vector<std::string> out;
   size_t start = 0;
   while (start <= ref.size()) {
@@ -33,7 +34,7 @@ struct QNodeSegments {
   return out;
 }
 
-[[maybe_unused]] uint32_t index_of(std::vector<std::string>& list, std::map<std::string, uint32_t>& seen, const std::string& s) {
+uint32_t index_of(std::vector<std::string>& list, std::map<std::string, uint32_t>& seen, const std::string& s) {
   auto [it, added] = seen.emplace(s, static_cast<uint32_t>(list.size()));
   if (added) list.push_back(s);
   return it->second;
@@ -181,6 +182,48 @@ CompanionPackages build_companion_packages(const RoadNetwork& net, const TiledRo
     }
   }
 
+  // Street information: one mode-3 package per level-13 node over its four
+  // level-14 nodes; names from name, route texts from ref.
+  {
+    std::map<uint32_t, bool> parents;
+    for (const auto& [qnr, q] : qnodes) parents[zcore::qnr_to_level(qnr, kStreetInfoLevel)] = true;
+    for (const auto& [parent, unused] : parents) {
+      (void)unused;
+      zgeo_fixtures::StreetInfoSpec spec;
+      spec.mode = 3;
+      spec.qnr = parent;
+      std::map<std::string, uint32_t> names_seen, texts_seen;
+      uint32_t text_bytes = 0;
+      const uint32_t first = zcore::qnr_to_level(parent, kRoadLevel);
+      uint32_t x = 0, y = 0;
+      zcore::qnr_split(first, x, y);
+      const uint32_t slots[4] = {first, zcore::qnr_make(x + 1, y, kRoadLevel), zcore::qnr_make(x, y + 1, kRoadLevel),
+                                 zcore::qnr_make(x + 1, y + 1, kRoadLevel)};
+      for (uint32_t slot : slots) {
+        auto it = qnodes.find(slot);
+        if (it == qnodes.end()) continue;
+        for (uint32_t e : it->second.elements) {
+          const RoadTags& road = road_of(e);
+          zgeo_fixtures::StreetSegmentSpec seg;
+          seg.id = roads.ids[e];
+          if (!road.name.empty()) seg.name = index_of(spec.names, names_seen, road.name);
+          for (const std::string& ref : split_ref(road.ref)) {
+            if (seg.texts.size() == 10) break;
+            if (!texts_seen.count(ref)) {
+              if (spec.texts.size() == 255 || ref.size() > 255 || text_bytes + 1 + ref.size() > 4096) {
+                ++out.dropped["route name beyond a street package's text block"];
+                continue;
+              }
+              text_bytes += 1 + static_cast<uint32_t>(ref.size());
+            }
+            seg.texts.push_back(index_of(spec.texts, texts_seen, ref));
+          }
+          spec.segments.push_back(std::move(seg));
+        }
+      }
+      out.bodies[{parent, kStreetInfoPackage}] = zgeo_fixtures::street_info_package(spec);
+    }
+  }
   return out;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// The companion packages of the level-14 road packages: street attributes
-// (70), speed limits (87), average speeds (88) and junction links (69), each
-// through the fixture library's writers.
+// The companion packages of the level-14 road packages: street information
+// (package 63, one per level-13 node), street attributes (70), speed limits
+// (87), average speeds (88) and junction links (69), each through the
+// fixture library's writers.
 #include <cstdint>
 #include <map>
 #include <string>

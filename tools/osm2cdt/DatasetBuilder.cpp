@@ -14,7 +14,8 @@ using zgeo_fixtures::Bytes;
 Bytes dataset_header(zcore::PackedGeoCoordinate low, zcore::PackedGeoCoordinate high, bool with_country,
                      uint32_t level, uint32_t shift) {
   std::vector<zgeo_fixtures::PackageTableEntry> table;
-  for (uint32_t p = zcore::kFirstRoadPackage; p <= zcore::kLastRoadPackage; ++p) table.push_back({p, level, shift, 255});
+  for (uint32_t p = zcore::kFirstRoadPackage; p <= zcore::kLastRoadPackage; ++p) table.push_back({p, level, shift, kStreetInfoPackage});
+  table.push_back({kStreetInfoPackage, kStreetInfoLevel, 0, 255});
   for (uint32_t p : {kLinkPackage, kAttrPackage, kSpeedLimitPackage, kAverageSpeedPackage}) {
     table.push_back({p, level, 0, 255});
   }

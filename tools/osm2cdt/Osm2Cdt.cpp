@@ -16,7 +16,7 @@ namespace {
 
 // The items left out whatever the input: what this builder does not write.
 void note_unwritten(std::map<std::string, uint32_t>& dropped) {
-  dropped["not written: coarser levels 13 and 12, street information, house numbers, POIs"] = 0;
+  dropped["not written: coarser levels 13 and 12, house numbers, POIs"] = 0;
 }
 
 void write_atomically(const std::string& path, const zgeo_fixtures::Bytes& bytes) {

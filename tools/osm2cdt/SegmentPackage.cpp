@@ -1,11 +1,10 @@
-// The road-segment package of one QNode: gamma item count, the items' id
-// list, the two 5-bit Rice parameters of the polylines, then per item its
-// "ends here" bit and its polyline.
+// The road-segment package of one QNode through the fixture library's
+// segment-package writer, with the Rice parameters that code its polylines
+// shortest.
 #include <cstdlib>
 
 #include "common/Qnr.h"
-#include "fixtures/RicePolylineWriter.h"
-#include "fixtures/SegmentIdWriter.h"
+#include "fixtures/SegmentPackageWriter.h"
 #include "fixtures/StreetAttrWriter.h"
 #include "osm2cdt/DatasetBuilder.h"
 
@@ -22,32 +21,27 @@ uint32_t magnitude(uint32_t to, uint32_t from, uint32_t shift) {
 zgeo_fixtures::Bytes segment_package(uint32_t qnr, uint32_t shift, const std::vector<SegmentItem>& items) {
   zcore::PackedGeoCoordinate centre;
   zcore::qnr_center(qnr, centre);
-  const uint32_t cx = centre.x, cy = centre.y;
   std::vector<uint32_t> first, delta;
+  std::vector<zgeo_fixtures::SegmentItem> out;
   for (const SegmentItem& item : items) {
-    first.push_back(magnitude(item.points[0].x, cx, shift));
-    first.push_back(magnitude(item.points[0].y, cy, shift));
+    first.push_back(magnitude(item.points[0].x, centre.x, shift));
+    first.push_back(magnitude(item.points[0].y, centre.y, shift));
     for (size_t i = 1; i < item.points.size(); ++i) {
       delta.push_back(magnitude(item.points[i].x, item.points[i - 1].x, shift));
       delta.push_back(magnitude(item.points[i].y, item.points[i - 1].y, shift));
     }
+    zgeo_fixtures::SegmentItem written;
+    written.id = item.id;
+    written.ends = item.ends_here;
+    written.points = item.points;
+    out.push_back(std::move(written));
   }
-  const uint32_t k_first = zgeo_fixtures::shortest_rice_width(first);
-  const uint32_t k_delta = zgeo_fixtures::shortest_rice_width(delta);
-
-  zgeo_fixtures::BitWriter w;
-  w.write_gamma(static_cast<uint32_t>(items.size()));
-  std::vector<zcore::ElementId> ids;
-  for (const SegmentItem& item : items) ids.push_back(item.id);
-  zgeo_fixtures::write_segment_ids(w, ids);
-  w.write_bits(k_first, 5);
-  w.write_bits(k_delta, 5);
-  const zgeo_fixtures::RicePolylineWriter polyline(qnr, shift, k_first, k_delta);
-  for (const SegmentItem& item : items) {
-    w.write_bit(item.ends_here);
-    polyline.write(w, item.points);
-  }
-  return w.bytes();
+  zgeo_fixtures::PackageTile tile;
+  tile.qnr = qnr;
+  tile.shift = shift;
+  tile.first_parameter = zgeo_fixtures::shortest_rice_width(first);
+  tile.delta_parameter = zgeo_fixtures::shortest_rice_width(delta);
+  return zgeo_fixtures::segment_package(out, tile);
 }
 
 }  // namespace zgeo_osm
