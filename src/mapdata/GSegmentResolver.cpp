@@ -1,0 +1,61 @@
+#include "mapdata/GSegmentResolver.h"
+
+#include <new>
+
+#include "common/Qnr.h"
+#include "mapdata/StreetAttrPackages.h"
+
+namespace zcore {
+
+GSegmentResolver::GSegmentResolver(GMapDataManager* manager) : m_manager(manager) {
+  if (!m_links) m_links = new (std::nothrow) GSegIdMap(manager);
+  if (!m_attrs) m_attrs = new (std::nothrow) GStreetAttrReader(manager);
+}
+
+GSegmentResolver::~GSegmentResolver() {
+  delete m_links;
+  delete m_attrs;
+}
+
+Status GSegmentResolver::junction_qnr(const ElementId& segment, uint32_t at_end, uint32_t& qnr) {
+  if (!at_end) {
+    qnr = segment.qnr;
+    return kOk;
+  }
+  if (!m_attrs) return kOutOfMemory;
+  Status s = m_attrs->load(segment.qnr);
+  if (s != kOk) return s;
+  GSegmentAttrPart attr;
+  s = m_attrs->find(segment, attr);
+  if (s != kOk) return s;
+  qnr = attr.end_qnr != 0 ? attr.end_qnr : segment.qnr;
+  return kOk;
+}
+
+Status GSegmentResolver::links_at(uint32_t qnr, const ElementId& segment, uint32_t at_end, GSegmentAttr& out,
+                                  bool with_paths) {
+  if (!m_links) return kOutOfMemory;
+  const Status s = m_links->load(qnr, street_attr_packages(qnr_level(qnr)).links);
+  if (s != kOk) return s;
+  const Status links = m_links->get_links(segment.segment(), at_end ? 1 : 0, out, with_paths);
+  if (links == kOutOfMemory) return links;
+  // 1: the segment meets no junction at that end there.
+  if (links != kOk) out.free_links();
+  return kOk;
+}
+
+Status GSegmentResolver::get_neighbour_links(const ElementId& segment, GVector<SegmentLink>& out) {
+  for (uint32_t end = 0; end < 2; ++end) {
+    uint32_t qnr = 0;
+    Status s = junction_qnr(segment, end, qnr);
+    if (s != kOk) return s;
+    GSegmentAttr attr;
+    s = links_at(qnr, segment, end, attr, false);
+    if (s != kOk) return s;
+    for (uint32_t i = 0; i < attr.link_count; ++i)
+      if (out.push_back(attr.links[i]) != 0) return kOutOfMemory;
+  }
+  return kOk;
+}
+
+}  // namespace zcore
