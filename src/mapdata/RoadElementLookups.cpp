@@ -108,9 +108,9 @@ void fill_road_attributes(GMapDataManager* manager, GVector<GRoadElement>& eleme
   for (GRoadElement& e : elements) {
     GSegmentAttrPart attr;
     if (reader.load(e.id.qnr) == kOk && reader.find(e.id, attr) == kOk) {
-      uint32_t word = (e.attributes & kRoadKeptBits) | (attr.direction & 0xF);
-      word = (word & ~0xFFu) | (word & 0xFFu) | static_cast<uint32_t>(attr.flags) << 8;
-      e.attributes = word;
+      // The flags replace bits 8 to 23; bit 7 is kept.
+      const uint32_t word = (e.attributes & kRoadKeptBits) | (attr.direction & 0xF);
+      e.attributes = (word & 0xFFu) | static_cast<uint32_t>(attr.flags) << 8;
       e.set_speed_limit_kmh(attr.speed_limit);
       e.set_average_speed_kmh(attr.average_speed);
       e.lanes = attr.lane_count;
