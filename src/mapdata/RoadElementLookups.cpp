@@ -217,3 +217,33 @@ void note_nearer_road(NearestRoadSearch& search, const ElementId& id, uint32_t d
 }
 
 }  // namespace zcore
+
+namespace zcore {
+
+Status load_road_elements(GMapDataManager* manager, const GVector<ElementId>& ids, GVector<GRoadElement>& elements,
+                          bool without_names, RoadPolylineSource& source) {
+  GVector<GRoadElement> old;
+  old.swap(elements);
+  sort_road_elements(old);
+  GVector<uint32_t> kept;
+  GVector<PackedGeoCoordinate> points;
+  for (const ElementId& id : ids) {
+    const int32_t at = find_road_element(old, id);
+    if (at >= 0) {
+      if (kept.push_back(static_cast<uint32_t>(at)) != 0) return kOutOfMemory;
+      continue;
+    }
+    if (source.get_points(id, points) != kOk) return kPolylineUnreadable;
+    GRoadElement e(id, points, 3, nullptr, nullptr, 0, 0, 0);
+    if (!e.ok() || elements.push_back(e) != 0) return kOutOfMemory;
+  }
+  fill_road_attributes(manager, elements);
+  for (uint32_t i : kept)
+    if (elements.push_back(old[i]) != 0) return kOutOfMemory;
+  sort_road_elements(elements);
+  old.clear();
+  if (!without_names) return load_road_names(manager, elements);
+  return kOk;
+}
+
+}  // namespace zcore

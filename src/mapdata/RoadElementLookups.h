@@ -33,6 +33,33 @@ bool nearest_on_relative_polyline(const PackedGeoCoordinate* points, uint32_t n,
 // directions and keeps its speeds.
 void fill_road_attributes(GMapDataManager* manager, GVector<GRoadElement>& elements);
 
+// Fills the names of every record from its street information (a missing
+// road name from the name, a missing route name from the route items), then
+// marks every record without a route name with bit 7 (bits 4 to 6 and 24
+// to 31 cleared) and gives every record without a road name an empty one.
+// Shared records are filled too (their sharers get the same names). 0.
+Status load_road_names(GMapDataManager* manager, GVector<GRoadElement>& elements);
+// The last step of load_road_names alone.
+void finish_road_names(GVector<GRoadElement>& elements);
+
+// Where load_road_elements takes an element's polyline from (the map
+// data's geometry walker, or a test's stand-in).
+class RoadPolylineSource {
+ public:
+  virtual ~RoadPolylineSource() = default;
+  // Empties points, then fills in the element's polyline: 0 or a status.
+  virtual Status get_points(const ElementId& id, GVector<PackedGeoCoordinate>& points) = 0;
+};
+
+// The records of a list of ids into elements, sorted by id (qnr, then index
+// word). Records already in elements are kept (shared, names and all); the
+// others are read: polyline from source, attributes and speeds from the
+// street attributes, and unless without_names the names through
+// load_road_names. 0x78000006 when a polyline cannot be read: elements then
+// holds only the records read before that id; kOutOfMemory.
+Status load_road_elements(GMapDataManager* manager, const GVector<ElementId>& ids, GVector<GRoadElement>& elements,
+                          bool without_names, RoadPolylineSource& source);
+
 // The state of the nearest-road search that find_nearest_road_element
 // hands to nearest_road_in_tile.
 struct NearestRoadSearch {

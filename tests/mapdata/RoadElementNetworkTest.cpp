@@ -59,3 +59,93 @@ TEST_F(RoadElementNetworkTest, CollectsTheIdsAroundAPosition) {
   EXPECT_EQ(low, at(0, 0));
   EXPECT_EQ(high, at(kTile, kTile));
 }
+
+namespace {
+
+// Polylines from the network's own description; ids listed in `broken`
+// cannot be read.
+class NetworkPolylines : public RoadPolylineSource {
+ public:
+  explicit NetworkPolylines(const zgeo_fixtures::RoadNetworkWriter& net) : m_net(net) {}
+  Status get_points(const ElementId& id, GVector<PackedGeoCoordinate>& points) override {
+    points.clear();
+    ++reads;
+    for (const ElementId& b : broken)
+      if (b == id) return 1;
+    for (const auto& r : m_net.roads())
+      if (r.id == id) {
+        for (const auto& p : r.points) points.push_back(p);
+        return kOk;
+      }
+    return 1;
+  }
+  std::vector<ElementId> broken;
+  int reads = 0;
+
+ private:
+  const zgeo_fixtures::RoadNetworkWriter& m_net;
+};
+
+GVector<ElementId> id_list(std::initializer_list<ElementId> ids) {
+  GVector<ElementId> v;
+  for (const ElementId& i : ids) v.push_back(i);
+  return v;
+}
+
+}  // namespace
+
+TEST_F(RoadElementNetworkTest, LoadKeepsRecordsAlreadyPresentAndReadsTheOthers) {
+  ASSERT_EQ(open(), kOk);
+  const uint32_t c = tile(0, 0), e = tile(1, 0);
+  NetworkPolylines source(net);
+  GVector<GRoadElement> v;
+  GVector<PackedGeoCoordinate> pts;
+  pts.push_back(at(1, 1));
+  ASSERT_EQ(v.push_back(GRoadElement(id(54, 0, c), pts, 0x83, u"Kept", nullptr, 0, 0, 0)), 0u);
+  const GVector<PackedGeoCoordinate>* kept_points = v[0].points();
+  ASSERT_EQ(load_road_elements(manager.get(), id_list({id(57, 3, e), id(54, 0, c), id(53, 0, c)}), v, true, source),
+            kOk);
+  EXPECT_EQ(source.reads, 2);
+  ASSERT_EQ(v.size(), 3u);
+  // Sorted by qnr, then index word.
+  EXPECT_EQ(v[0].id, id(53, 0, c));
+  EXPECT_EQ(v[1].id, id(54, 0, c));
+  EXPECT_EQ(v[2].id, id(57, 3, e));
+  // The kept record is the same record, names and polyline, not re-read.
+  EXPECT_EQ(v[1].points(), kept_points);
+  EXPECT_EQ(v[1].use_count(), 1);
+  EXPECT_EQ(v[1].road_name()->length(), 4u);
+  EXPECT_EQ(v[1].attributes, 0x83u);
+  // The new ones carry their polylines and attributes.
+  ASSERT_EQ(v[0].point_count(), 2u);
+  EXPECT_EQ((*v[0].points())[1], p1);
+  EXPECT_EQ(v[0].speed_limit, 28);
+  EXPECT_EQ(v[0].lanes, 2);
+  EXPECT_EQ(v[2].attributes, 2u);
+  EXPECT_FALSE(v[0].has_road_name());
+}
+
+TEST_F(RoadElementNetworkTest, LoadStopsAtAnUnreadablePolyline) {
+  ASSERT_EQ(open(), kOk);
+  const uint32_t c = tile(0, 0);
+  NetworkPolylines source(net);
+  source.broken = {id(55, 1, c)};
+  GVector<GRoadElement> v;
+  GVector<PackedGeoCoordinate> pts;
+  ASSERT_EQ(v.push_back(GRoadElement(id(62, 0, c), pts, 3, nullptr, nullptr, 0, 0, 0)), 0u);
+  EXPECT_EQ(load_road_elements(manager.get(), id_list({id(54, 0, c), id(62, 0, c), id(55, 1, c), id(53, 0, c)}), v,
+                               true, source),
+            kPolylineUnreadable);
+  ASSERT_EQ(v.size(), 1u);
+  EXPECT_EQ(v[0].id, id(54, 0, c));
+}
+
+TEST_F(RoadElementNetworkTest, NamesLastPassMarksMissingNames) {
+  ASSERT_EQ(open(), kOk);
+  NetworkPolylines source(net);
+  GVector<GRoadElement> v;
+  ASSERT_EQ(load_road_elements(manager.get(), id_list({id(55, 1, tile(0, 0))}), v, false, source), kOk);
+  ASSERT_EQ(v.size(), 1u);
+  EXPECT_TRUE(v[0].has_road_name());
+  EXPECT_EQ(v[0].attributes & kRoadNoRouteName, kRoadNoRouteName);
+}
