@@ -103,22 +103,27 @@ bool nearest_on_relative_polyline(const PackedGeoCoordinate* points, uint32_t n,
   return true;
 }
 
+void apply_street_attributes(GRoadElement& e, const GSegmentAttrPart* attr) {
+  if (!attr) {
+    e.attributes = (e.attributes & kRoadKeptBits) | 3;
+    return;
+  }
+  // The flags replace bits 8 to 23; bit 7 is kept.
+  const uint32_t word = (e.attributes & kRoadKeptBits) | (attr->direction & 0xF);
+  e.attributes = (word & 0xFFu) | static_cast<uint32_t>(attr->flags) << 8;
+  e.set_speed_limit_kmh(attr->speed_limit);
+  e.set_average_speed_kmh(attr->average_speed);
+  e.lanes = attr->lane_count;
+  std::copy(std::begin(attr->lane_pairs), std::end(attr->lane_pairs), e.lane_pairs);
+  std::copy(std::begin(attr->lane_flags), std::end(attr->lane_flags), e.lane_flags);
+}
+
 void fill_road_attributes(GMapDataManager* manager, GVector<GRoadElement>& elements) {
   GStreetAttrReader reader(manager);
   for (GRoadElement& e : elements) {
     GSegmentAttrPart attr;
-    if (reader.load(e.id.qnr) == kOk && reader.find(e.id, attr) == kOk) {
-      // The flags replace bits 8 to 23; bit 7 is kept.
-      const uint32_t word = (e.attributes & kRoadKeptBits) | (attr.direction & 0xF);
-      e.attributes = (word & 0xFFu) | static_cast<uint32_t>(attr.flags) << 8;
-      e.set_speed_limit_kmh(attr.speed_limit);
-      e.set_average_speed_kmh(attr.average_speed);
-      e.lanes = attr.lane_count;
-      std::copy(std::begin(attr.lane_pairs), std::end(attr.lane_pairs), e.lane_pairs);
-      std::copy(std::begin(attr.lane_flags), std::end(attr.lane_flags), e.lane_flags);
-    } else {
-      e.attributes = (e.attributes & kRoadKeptBits) | 3;
-    }
+    const bool found = reader.load(e.id.qnr) == kOk && reader.find(e.id, attr) == kOk;
+    apply_street_attributes(e, found ? &attr : nullptr);
   }
 }
 

@@ -8,6 +8,7 @@
 #include "common/Status.h"
 #include "mapdata/ElementId.h"
 #include "mapdata/GRoadElement.h"
+#include "mapdata/GSegmentAttr.h"
 
 namespace zcore {
 
@@ -27,6 +28,10 @@ inline constexpr uint32_t kPositionAlongScale = 4096;
 // True when best was replaced; false for no points.
 bool nearest_on_relative_polyline(const PackedGeoCoordinate* points, uint32_t n, uint32_t& best,
                                   uint32_t* position, uint32_t* side);
+
+// Attribute word, speeds and lanes of one record from its attribute part;
+// without one (null) the record gets both directions and keeps its speeds.
+void apply_street_attributes(GRoadElement& e, const GSegmentAttrPart* attr);
 
 // Sets attribute word, speeds and lanes of every record from the street
 // attributes of its QNode; a record without attributes gets both
