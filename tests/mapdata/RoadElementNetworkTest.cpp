@@ -32,9 +32,9 @@ TEST_F(RoadElementNetworkTest, FillRoadAttributesAsWritten) {
   } cases[] = {
       {id(53, 0, c), 0xFF12348F, 0x00000083, 28, 22, 2},  // bits 4 to 6 and 24 to 31 cleared, flags replaced, bit 7 kept
       {id(54, 0, c), 3, 1, 14, 13, 0},
-      {id(55, 1, c), 3, 3, 8, 0, 0},
+      {id(55, 0, c), 3, 3, 8, 0, 0},
       {id(62, 0, c), 3, 3 | 0x8000u << 8, 0, 6, 0},  // ferries: flag 0x8000, 20 km/h
-      {id(57, 3, e), 3, 2, 0, 0, 0},
+      {id(57, 0, e), 3, 2, 0, 0, 0},
       {id(56, 9, c), 0x7F0, 0x7F3, 0, 0, 0},  // no attributes: both directions
       {id(53, 0, tile(-1, 1)), 0, 3, 0, 0, 0},  // a QNode without attribute package
   };
@@ -103,14 +103,14 @@ TEST_F(RoadElementNetworkTest, LoadKeepsRecordsAlreadyPresentAndReadsTheOthers) 
   pts.push_back(at(1, 1));
   ASSERT_EQ(v.push_back(GRoadElement(id(54, 0, c), pts, 0x83, u"Kept", nullptr, 0, 0, 0)), 0u);
   const GVector<PackedGeoCoordinate>* kept_points = v[0].points();
-  ASSERT_EQ(load_road_elements(manager.get(), id_list({id(57, 3, e), id(54, 0, c), id(53, 0, c)}), v, true, source),
+  ASSERT_EQ(load_road_elements(manager.get(), id_list({id(57, 0, e), id(54, 0, c), id(53, 0, c)}), v, true, source),
             kOk);
   EXPECT_EQ(source.reads, 2);
   ASSERT_EQ(v.size(), 3u);
   // Sorted by qnr, then index word.
   EXPECT_EQ(v[0].id, id(53, 0, c));
   EXPECT_EQ(v[1].id, id(54, 0, c));
-  EXPECT_EQ(v[2].id, id(57, 3, e));
+  EXPECT_EQ(v[2].id, id(57, 0, e));
   // The kept record is the same record, names and polyline, not re-read.
   EXPECT_EQ(v[1].points(), kept_points);
   EXPECT_EQ(v[1].use_count(), 1);
@@ -129,11 +129,11 @@ TEST_F(RoadElementNetworkTest, LoadStopsAtAnUnreadablePolyline) {
   ASSERT_EQ(open(), kOk);
   const uint32_t c = tile(0, 0);
   NetworkPolylines source(net);
-  source.broken = {id(55, 1, c)};
+  source.broken = {id(55, 0, c)};
   GVector<GRoadElement> v;
   GVector<PackedGeoCoordinate> pts;
   ASSERT_EQ(v.push_back(GRoadElement(id(62, 0, c), pts, 3, nullptr, nullptr, 0, 0, 0)), 0u);
-  EXPECT_EQ(load_road_elements(manager.get(), id_list({id(54, 0, c), id(62, 0, c), id(55, 1, c), id(53, 0, c)}), v,
+  EXPECT_EQ(load_road_elements(manager.get(), id_list({id(54, 0, c), id(62, 0, c), id(55, 0, c), id(53, 0, c)}), v,
                                true, source),
             kPolylineUnreadable);
   ASSERT_EQ(v.size(), 1u);
@@ -144,7 +144,7 @@ TEST_F(RoadElementNetworkTest, NamesLastPassMarksMissingNames) {
   ASSERT_EQ(open(), kOk);
   NetworkPolylines source(net);
   GVector<GRoadElement> v;
-  ASSERT_EQ(load_road_elements(manager.get(), id_list({id(55, 1, tile(0, 0))}), v, false, source), kOk);
+  ASSERT_EQ(load_road_elements(manager.get(), id_list({id(55, 0, tile(0, 0))}), v, false, source), kOk);
   ASSERT_EQ(v.size(), 1u);
   EXPECT_TRUE(v[0].has_road_name());
   EXPECT_EQ(v[0].attributes & kRoadNoRouteName, kRoadNoRouteName);

@@ -24,7 +24,7 @@ class RoadNetworkTest : public ManagerTest {
   }
 
   // Roads: R0 and R1 meet R3 (a ferry) at P1; R1 ends on the centre tile's
-  // east border, where R2 of the east tile starts; R4 meets nothing.
+  // east border, where R2 of the east tile starts; R2 (55/0) meets nothing.
   void SetUp() override {
     ManagerTest::SetUp();
     const uint32_t c = tile(0, 0), e = tile(1, 0);
@@ -32,9 +32,9 @@ class RoadNetworkTest : public ManagerTest {
     border = at(kTile, 120000);
     net.add({id(53, 0, c), {at(20000, 100000), p1}, 3, 0, 2, 100, 80, "Main St", "A1\tE45"});
     net.add({id(54, 0, c), {p1, at(200000, 110000), border}, 1, 0, 0, 50, 45, "Main St", ""});
-    net.add({id(55, 1, c), {at(30000, 200000), at(60000, 230000)}, 3, 0, 0, 30, 0, "   ", ""});
+    net.add({id(55, 0, c), {at(30000, 200000), at(60000, 230000)}, 3, 0, 0, 30, 0, "   ", ""});
     net.add({id(62, 0, c), {p1, at(100000, 20000)}, 3, 0, 0, 0, 10, "Ferry", ""});
-    net.add({id(57, 3, e), {border, at(kTile + 90000, 120000)}, 2, 0, 0, 0, 0, "East Rd", "B7"});
+    net.add({id(57, 0, e), {border, at(kTile + 90000, 120000)}, 2, 0, 0, 0, 0, "East Rd", "B7"});
   }
   void TearDown() override {
     manager.reset();
