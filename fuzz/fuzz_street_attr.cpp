@@ -54,9 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (uint32_t i = 0; i < n; ++i) {
     if (reader.get(i, a) != kOk || a.lane_count > GSegmentAttrPart::kMaxLanes) std::abort();
     if (a.id.package() == 62 && !(a.flags & kAttrFlagFerry)) std::abort();
-    // The list form's ids are sorted in well-formed packages only.
+    // The list form's ids are sorted in well-formed packages only; find
+    // compares ids without the bits 21 to 23.
     const ElementId id = a.id;
-    if (reader.find(id, a) == kOk && !(a.id == id)) std::abort();
+    if (reader.find(id, a) == kOk && !same_segment(a.id, id)) std::abort();
     GSegmentAttr walked;
     if (reader.next(walked) != kOk) std::abort();
   }

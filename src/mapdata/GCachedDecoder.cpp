@@ -2,10 +2,14 @@
 
 #include <atomic>
 
+#include "mapdata/PackageDecoderFactory.h"
+
 namespace zcore {
 namespace {
 
-std::atomic<GDecoderMaker> g_maker{nullptr};
+// The engine's decoders unless another maker is installed; constant
+// initialisation, so it holds before any static constructor runs.
+std::atomic<GDecoderMaker> g_maker{make_package_decoder};
 
 }  // namespace
 

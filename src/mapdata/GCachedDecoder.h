@@ -45,7 +45,8 @@ class GCachedDecoder : public SimpleHashTable::Entry, public RCObject {
 
 // Builds an empty decoder of the class that reads a package of that id in
 // data of that format version, or null (no such class, out of memory).
-// The decoders register it; until they do, the factory makes no decoder.
+// The engine's maker (make_package_decoder) is installed from the start;
+// tests may install their own, and null makes the factory make no decoder.
 using GDecoderMaker = GCachedDecoder* (*)(GMapDataManager* manager, uint32_t qnr, uint32_t package_id,
                                           uint32_t format_version);
 

@@ -10,6 +10,9 @@
 #include "mapdata/GMapDataHeader.h"
 #include "mapdata/GMapDataHooks.h"
 #include "mapdata/GMapDataVersion.h"
+#include "mapdata/GMapDataVersionQuery.h"
+#include "mapdata/GMapServerFetcher.h"
+#include "mapdata/GHttp_win.h"
 #include "mapdata/GOnlineFetcher.h"
 #include "mapdata/GPackageRef.h"
 #include "mapdata/GQNodeRecord.h"
@@ -48,16 +51,30 @@ Status GMapDataManager::init(GFile* map_file, const char16_t* cache_root, uint64
     shutdown();
     return s;
   }
-  // The map-server client is created here once it exists; until then one
-  // may be given with set_online_fetcher.
+  {
+    MutexLock lock(&m_lookup);
+    MutexLock poll_lock(&m_poll);
+    if (!m_server) {
+      GHttp_win* downloader = create_map_downloader(&m_cache);
+      if (downloader) {
+        m_server = new (std::nothrow) GMapServerFetcher(*this, downloader);
+        if (!m_server) delete downloader;
+      }
+    }
+    apply_map_server_settings();
+    // A map server given before init stays the one in use.
+    const bool given = m_fetcher != nullptr;
+    if (!m_fetcher) m_fetcher = m_server;
+    m_online.store(given || (m_server && m_host[0] != '\0'));
+  }
   m_cache.create_directories();
-  m_online.store(m_fetcher != nullptr);
 
   const GString& root = m_cache.root();
   load_config_file(root);
   if (process_cache_total() != 0) m_cache.set_disk_total(process_cache_total());
-  // A known data version goes into the map-server client's request fields
-  // once it exists.
+  // Requests echo a version kept from an earlier run; without one the first
+  // download asks the server.
+  if (m_server && process_data_version().is_known()) apply_data_version(process_data_version(), *m_server->downloader());
   m_initialised = true;
 
   // The cache header is read aside, so a missing or broken file leaves
@@ -94,9 +111,15 @@ void GMapDataManager::shutdown() {
 
   const GString root = m_cache.root();
   if (m_initialised && m_header_installed && !m_headers.empty()) m_headers[0]->write_cache_header(root);
-  // The map-server client is stopped here once the manager owns one.
-  m_fetcher = nullptr;
-  m_online.store(false);
+  // Deleting the downloader completes its transfers as failed (nothing
+  // half-received is stored), then stops its workers.
+  {
+    MutexLock poll_lock(&m_poll);
+    m_online.store(false);
+    m_fetcher = nullptr;
+    delete m_server;
+    m_server = nullptr;
+  }
 
   for (GMapDataHeader* header : m_headers) delete header;
   m_headers.clear();
@@ -388,6 +411,34 @@ void GMapDataManager::set_online_fetcher(GOnlineFetcher* fetcher) {
   MutexLock lock(&m_lookup);
   MutexLock poll_lock(&m_poll);
   m_fetcher = fetcher;
+}
+
+GHttp_win* GMapDataManager::downloader() const { return m_server ? m_server->downloader() : nullptr; }
+
+void GMapDataManager::set_map_server_host(const char* host) {
+  MutexLock lock(&m_lookup);
+  MutexLock poll_lock(&m_poll);
+  uint32_t n = 0;
+  if (host) {
+    for (; host[n] != '\0' && n + 1 < kHostBytes; ++n) m_host[n] = host[n];
+  }
+  m_host[n] = '\0';
+  apply_map_server_settings();
+}
+
+void GMapDataManager::set_map_server_timeout_ms(uint32_t ms) {
+  MutexLock lock(&m_lookup);
+  MutexLock poll_lock(&m_poll);
+  m_timeout_ms = ms;
+  apply_map_server_settings();
+}
+
+void GMapDataManager::apply_map_server_settings() {
+  GHttp_win* http = downloader();
+  if (!http) return;
+  // Without a host the client keeps its default one.
+  if (m_host[0] != '\0') http->set_host(m_host);
+  if (m_timeout_ms != 0) http->set_timeout_ms(m_timeout_ms);
 }
 
 void GMapDataManager::poll() {

@@ -31,6 +31,8 @@ namespace zcore {
 
 class GCachedDecoder;
 class GFile;
+class GHttp_win;
+class GMapServerFetcher;
 class GMapDataHeader;
 class GMemoryCounter;
 class GOnlineFetcher;
@@ -67,14 +69,18 @@ class GMapDataManager {
   // Sets up the disk cache (root, limit: the defaults for null and 0), adds
   // the map file as dataset 0 (the manager owns it from here; on failure
   // the manager shuts down and answers the dataset's status), creates the
-  // cache folders, turns downloads on when a map-server client is given,
-  // loads "config.cfg" (a non-zero total becomes the disk total), reads
+  // downloader and the cache folders, turns downloads on when a map server
+  // was given or a host is set, loads "config.cfg" (a non-zero total
+  // becomes the disk total, a known data version goes into the
+  // downloader's request fields), reads
   // "CachedatHeader.cdt" into header 0 and installs it when that works,
   // loads the routing corridor file. 0 after the dataset opened.
   Status init(GFile* map_file, const char16_t* cache_root, uint64_t cache_limit);
   // Frees every cache and dataset. An initialised manager writes the
-  // installed online header and "config.cfg" and releases the corridor
-  // file; one whose init failed writes nothing. Running it again does
+  // installed online header, deletes the downloader (unfinished transfers
+  // complete as failed and are not stored; each worker gets 5,000 ms to
+  // stop), writes "config.cfg" and releases the corridor file; one whose
+  // init failed writes nothing. Running it again does
   // nothing. Package references, node references and decoders handed out
   // must be released before.
   void shutdown();
@@ -150,12 +156,27 @@ class GMapDataManager {
   void purge_decoders();
   uint32_t cached_decoder_count() const;
 
-  // Downloads of missing nodes. The map-server client is not owned; with
-  // none, lookups that would download answer 0x48000002.
+  // Downloads of missing nodes. init creates the manager's own map server
+  // (its downloader with three slots) and uses it unless another one was
+  // given; set_online_fetcher replaces the one in use (not owned; null: no
+  // map server, lookups that would download answer 0x48000002).
   void set_online(bool online) { m_online.store(online); }
   bool is_online() const { return m_online.load(); }
   void set_online_fetcher(GOnlineFetcher* fetcher);
   GOnlineFetcher* online_fetcher() const { return m_fetcher; }
+  // The downloader of this manager after init (null before, after shutdown
+  // or when it could not be made). Other requesters may start service
+  // requests on it on the host's thread.
+  GHttp_win* downloader() const;
+  // The map server's host ("name" or "name:port"; the services are
+  // "map." host and so on) and the silence allowed on a transfer (0: the
+  // transport's default). Kept across init and shutdown; they apply to the
+  // downloader at once and to the one init makes. init turns downloads on
+  // when a host is set (or a map server was given).
+  void set_map_server_host(const char* host);
+  void set_map_server_timeout_ms(uint32_t ms);
+  const char* map_server_host() const { return m_host; }
+  uint32_t map_server_timeout_ms() const { return m_timeout_ms; }
   // Under the lookup mutex and then the poll mutex: while downloads are
   // on, lets the map-server client complete and start transfers.
   void poll();
@@ -205,6 +226,8 @@ class GMapDataManager {
   Status cache_record(uint32_t qnr, uint32_t source, GQNodeRecord* record, GQNodeRecord** out);
   // poll with the lookup mutex held.
   void poll_locked();
+  // Gives the host and time-out settings to the downloader.
+  void apply_map_server_settings();
   void delete_decoder_table();
 
   // 1. the decoder cache, made on first use
@@ -220,8 +243,10 @@ class GMapDataManager {
   Mutex m_lookup;
   // 9. the disk cache's open tile files
   GOpenFileTable m_open_files;
-  // 10. the map server's part of the online source (not owned)
+  // 10. the map server in use (not owned), and the manager's own one with
+  // the downloader (owned; made by init, deleted by shutdown)
   GOnlineFetcher* m_fetcher = nullptr;
+  GMapServerFetcher* m_server = nullptr;
   // 11. downloads allowed
   std::atomic<bool> m_online{false};
   // 12. the disk cache with the record cache and the memory counter
@@ -232,6 +257,10 @@ class GMapDataManager {
   GVector<GMapDataHeader*> m_headers;
   // 15. the poll mutex
   Mutex m_poll;
+  // The map server's settings.
+  static constexpr uint32_t kHostBytes = 64;  // as the client keeps
+  char m_host[kHostBytes] = {};
+  uint32_t m_timeout_ms = 0;
   // The cached country quadtree of this manager's data.
   CountryCache m_countries{this};
 

@@ -70,6 +70,11 @@ class GMemQNodeFile : public GFileRef {
   uint32_t store_offset() const { return m_store_offset; }
   void set_store_offset(uint32_t offset) { m_store_offset = offset; }
 
+  // What the map-server client learnt of the reply beyond success: 0, or
+  // 20 when the server answered 404 (the image-tile layers read it).
+  uint32_t reply_status() const { return m_reply_status; }
+  void set_reply_status(uint32_t status) { m_reply_status = status; }
+
  private:
   friend class GDiskCache;
   // Adds delta bytes to the owner's memory counter for a counted file.
@@ -87,6 +92,7 @@ class GMemQNodeFile : public GFileRef {
   bool m_counted;
   GString m_extension;
   uint32_t m_store_offset = 0;
+  uint32_t m_reply_status = 0;
   // The cached records that hold this file, as the trim last counted them.
   uint32_t m_cache_holders = 0;
 };

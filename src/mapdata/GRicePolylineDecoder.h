@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "common/GBitReader.h"
+#include "common/GVector.h"
 #include "common/PackedGeoCoordinate.h"
 #include "common/Status.h"
 
@@ -25,10 +26,19 @@ class GRicePolylineDecoder {
   // On failure *points is null and *count 0.
   Status read(GBitReader& r, PackedGeoCoordinate** points, uint32_t* count) const;
 
+  // The same polyline appended to out; *count receives its point count.
+  // On failure out keeps its old size and *count is 0.
+  Status append(GBitReader& r, GVector<PackedGeoCoordinate>& out, uint32_t* count) const;
+
   uint32_t centre_x() const { return m_centre_x; }
   uint32_t centre_y() const { return m_centre_y; }
 
  private:
+  // The point count, or 0 when it is 0 or cannot fit in the bits left.
+  uint32_t read_count(GBitReader& r) const;
+  // n points into out; false when the stream ends inside them.
+  bool read_points(GBitReader& r, uint32_t n, PackedGeoCoordinate* out) const;
+
   uint32_t m_centre_x = 0;
   uint32_t m_centre_y = 0;
   uint32_t m_first_parameter = 0;

@@ -53,49 +53,52 @@ void GSegmentIdReader::rewind() { read_header(); }
 bool GSegmentIdReader::decode_one() {
   GBitReader& r = m_reader;
   uint32_t package = m_current.index_word >> 24;
-  uint32_t index = m_current.index_word & 0xFFFFFF;
+  uint32_t index = m_current.index_word & kElementIndexMask;
+  if (!r.read_bit()) {  // the common case: the next index in the same tile
+    if (r.overrun() || r.remaining_bits() < m_end) return false;
+    m_current.index_word = make_index_word(package, (index + 1) & kElementIndexMask);
+    return true;
+  }
   uint32_t x = 0;
   uint32_t y = 0;
   uint32_t level = qnr_split(m_current.qnr, x, y);
-  if (!r.read_bit()) {
-    index += 1;
-  } else {
-    if (r.read_bit()) {
-      if (r.read_bit()) {  // package change
-        if (r.read_bit()) {
-          package = r.read_bits(8);
-        } else {
-          int32_t d = r.read_signed(5);
-          if (d >= 0) ++d;  // 0 is never coded
-          package += static_cast<uint32_t>(d);
-        }
-      }
-      if (r.read_bit()) {  // level change
-        const uint32_t n = r.read_bits(4);
-        if (n > level) {  // the middle descendant
-          x = (2 * x + 1) << (n - level - 1);
-          y = (2 * y + 1) << (n - level - 1);
-        } else {
-          x >>= level - n;
-          y >>= level - n;
-        }
-        level = n;
-      }
-    }
-    for (uint32_t* axis : {&x, &y}) {
+  if (r.read_bit()) {
+    if (r.read_bit()) {  // package change
       if (r.read_bit()) {
-        const int32_t d = r.read_signed(2);
-        *axis = d != 0 ? *axis + static_cast<uint32_t>(d) : r.read_bits(level);
+        package = r.read_bits(8);
+      } else {
+        int32_t d = r.read_signed(5);
+        if (d >= 0) ++d;  // 0 is never coded
+        package += static_cast<uint32_t>(d);
       }
     }
-    if (r.read_bit()) {
-      index = r.read_bit() ? r.read_bits(24) : index + static_cast<uint32_t>(r.read_signed(11));
-    } else {
-      index += r.read_bits(3);
+    if (r.read_bit()) {  // level change
+      const uint32_t n = r.read_bits(4);
+      if (n > level) {  // the middle descendant
+        x = (2 * x + 1) << (n - level - 1);
+        y = (2 * y + 1) << (n - level - 1);
+      } else {
+        x >>= level - n;
+        y >>= level - n;
+      }
+      level = n;
     }
   }
+  for (uint32_t* axis : {&x, &y}) {
+    if (r.read_bit()) {
+      const int32_t d = r.read_signed(2);
+      *axis = d != 0 ? *axis + static_cast<uint32_t>(d) : r.read_bits(level);
+    }
+  }
+  if (r.read_bit()) {
+    index = r.read_bit() ? r.read_bits(24) : index + static_cast<uint32_t>(r.read_signed(11));
+  } else {
+    index += r.read_bits(3);
+  }
   if (r.overrun() || r.remaining_bits() < m_end) return false;
-  m_current = {make_index_word(package, index), qnr_make(x, y, level)};
+  // Bits 21 to 23 of an index word are the direction and graph level, which
+  // stored ids never carry: an absolute 24-bit index keeps its low 21 bits.
+  m_current = {make_index_word(package, index & kElementIndexMask), qnr_make(x, y, level)};
   return true;
 }
 
@@ -150,6 +153,21 @@ int32_t GSegmentIdReader::find(const ElementId& id, int32_t after) {
   while (const ElementId* e = next())
     if (m_index > after && *e == id) return m_index;
   return -1;
+}
+
+Status read_segment_id_list(GBitReader& r, uint32_t count, GVector<ElementId>& out) {
+  GSegmentIdReader list;
+  const uint32_t size = list.open(r, 0);
+  r.skip(size);
+  // Every id takes at least one bit of the list.
+  if (r.overrun() || !list.is_intact() || count > size) return kCorruptRecord;
+  if (out.reserve(out.size() + count) != 0) return kOutOfMemory;
+  for (uint32_t i = 0; i < count; ++i) {
+    const ElementId* id = list.next();
+    if (!id) return kCorruptRecord;
+    out.push_back(*id);
+  }
+  return kOk;
 }
 
 }  // namespace zcore

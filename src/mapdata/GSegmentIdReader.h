@@ -2,7 +2,8 @@
 // A cursor over one segment-id list: a header (a bit f, then a 24-bit body
 // length when f is 1, else a 7-bit one) and a body of ids, each coded
 // relative to the one before (the state before the first is package 32,
-// index 0, qnr 0x60004000). Ids are decoded on demand; the first
+// index 0, qnr 0x60004000; indexes keep 21 bits). Ids are decoded on
+// demand; the first
 // cache_size of them are kept once decoded, for random access.
 //
 // The list is bounded by its body length and by the bytes present: a body
@@ -75,5 +76,11 @@ class GSegmentIdReader {
   bool m_at_end = true;
   GVector<ElementId> m_cache;
 };
+
+// Reads the segment-id list at r's position, moves r past it and appends
+// its first count ids to out. kCorruptRecord when the list does not fit the
+// bytes or holds fewer ids; kOutOfMemory. (A count is checked against the
+// list's size before anything is reserved.)
+Status read_segment_id_list(GBitReader& r, uint32_t count, GVector<ElementId>& out);
 
 }  // namespace zcore

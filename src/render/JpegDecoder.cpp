@@ -103,6 +103,15 @@ struct DecodeState {
   uint8_t* out;
 };
 
+// Start-of-scan markers in the data. Entropy-coded bytes stuff every 0xFF
+// with 0x00, so 0xFF 0xDA only ever starts a scan.
+uint64_t count_scans(const uint8_t* data, uint32_t size) {
+  uint64_t scans = 0;
+  for (uint32_t i = 0; i + 1 < size; ++i)
+    if (data[i] == 0xFF && data[i + 1] == 0xDA) ++scans;
+  return scans;
+}
+
 uint32_t decode(DecodeState& st, const uint8_t* data, uint32_t size, uint32_t format, uint32_t* width,
                 uint32_t* height, uint32_t* row_bytes) {
   jpeg_decompress_struct& cinfo = st.cinfo;
@@ -124,7 +133,7 @@ uint32_t decode(DecodeState& st, const uint8_t* data, uint32_t size, uint32_t fo
   cinfo.out_color_space = cinfo.num_components == 3 ? JCS_RGB : JCS_GRAYSCALE;
   jpeg_calc_output_dimensions(&cinfo);
   const uint64_t pixels = static_cast<uint64_t>(cinfo.output_width) * cinfo.output_height;
-  if (pixels > kJpegMaxPixels) {
+  if (pixels > kJpegMaxPixels || (cinfo.progressive_mode && pixels * count_scans(data, size) > kJpegMaxPixelScans)) {
     jpeg_destroy_decompress(&cinfo);
     return kJpegNoMemory;
   }

@@ -17,6 +17,9 @@ enum JpegResult : uint32_t {
 // Images larger than this many pixels are refused (kJpegNoMemory) before
 // anything is allocated.
 inline constexpr uint64_t kJpegMaxPixels = uint64_t{1} << 25;
+// A progressive image is decoded scan by scan over the whole image, so its
+// pixels times scans is bounded too: a few bytes cannot buy seconds of work.
+inline constexpr uint64_t kJpegMaxPixelScans = uint64_t{1} << 28;
 
 // Decodes into a new buffer (free with mem_free) of bytes_per_pixel(format)
 // x width x height bytes (formats above 5 are 4 bytes R, G, B, 255):

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <random>
+#include <stdexcept>
 #include <vector>
 
 #include "common/Qnr.h"
@@ -83,7 +84,34 @@ TEST(GSegmentIdReader, PackageDeltas) {
     b.write_bits(0b01, 2);  // index change, relative
     b.write_signed(-1, 11);
   });
-  EXPECT_EQ(read_all(absolute), (std::vector<ElementId>{{119u << 24 | 0xFFFFFF, kStartQnr}}));
+  EXPECT_EQ(read_all(absolute), (std::vector<ElementId>{{119u << 24 | 0x1FFFFF, kStartQnr}}));
+}
+
+TEST(GSegmentIdReader, IndexesKeepTwentyOneBits) {
+  // An absolute index with bits 21 to 23 set would pose as direction and
+  // graph level; the step after it counts from the masked index.
+  const Bytes bytes = list_of([](BitWriter& b) {
+    b.write_bits(0b1, 1);   // c
+    b.write_bit(false);     // p
+    b.write_bits(0, 2);     // no x, no y change
+    b.write_bits(0b11, 2);  // index change, absolute
+    b.write_bits(0xFFFFFD, 24);
+    b.write_bit(false);     // c = 0: index + 1
+    b.write_bits(0b1, 1);
+    b.write_bit(false);
+    b.write_bits(0, 2);
+    b.write_bits(0b01, 2);  // relative step past 2^21 - 1
+    b.write_signed(0x3FF, 11);
+  });
+  const auto ids = read_all(bytes);
+  ASSERT_EQ(ids.size(), 3u);
+  EXPECT_EQ(ids[0], (ElementId{32u << 24 | 0x1FFFFD, kStartQnr}));
+  EXPECT_EQ(ids[1], (ElementId{32u << 24 | 0x1FFFFE, kStartQnr}));
+  EXPECT_EQ(ids[2], (ElementId{32u << 24 | 0x3FD, kStartQnr}));
+  for (const ElementId& id : ids) EXPECT_EQ(id.segment(), id);
+
+  BitWriter w;
+  EXPECT_THROW(write_segment_ids(w, {{53u << 24 | kDirectionBit | 1, kStartQnr}}), std::invalid_argument);
 }
 
 TEST(GSegmentIdReader, AbsoluteXAfterALevelChangeHasTheNewLevelsWidth) {

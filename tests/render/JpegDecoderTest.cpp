@@ -175,6 +175,36 @@ TEST(JpegDecoder, NoMemoryForThePixelsAnswersSix) {
   EXPECT_EQ(decode_jpeg_image(huge.data(), static_cast<uint32_t>(huge.size()), 0, &px, &w, &h), 6u);
 }
 
+// Sets the frame size of a JPEG (baseline or progressive start of frame).
+static Bytes with_frame_size(Bytes img, uint16_t width, uint16_t height) {
+  for (size_t i = 0; i + 8 < img.size(); ++i) {
+    if (img[i] == 0xFF && (img[i + 1] == 0xC0 || img[i + 1] == 0xC2)) {
+      img[i + 5] = static_cast<uint8_t>(height >> 8), img[i + 6] = static_cast<uint8_t>(height);
+      img[i + 7] = static_cast<uint8_t>(width >> 8), img[i + 8] = static_cast<uint8_t>(width);
+      break;
+    }
+  }
+  return img;
+}
+
+TEST(JpegDecoder, ProgressiveImagesBoundPixelsTimesScans) {
+  std::vector<uint8_t> rgb(16 * 16 * 3, 128);
+  const Bytes progressive = zgeo_fixtures::write_jpeg(rgb.data(), 16, 16, 3, 90, true);
+  uint8_t* px = nullptr;
+  uint32_t w = 0, h = 0;
+  // 5,792 x 5,792 pixels are within the pixel limit, but not over the ten
+  // scans of a progressive image: refused before any scan is decoded.
+  const Bytes big = with_frame_size(progressive, 5792, 5792);
+  EXPECT_EQ(decode_jpeg_image(big.data(), static_cast<uint32_t>(big.size()), 0, &px, &w, &h), 6u);
+  EXPECT_EQ(px, nullptr);
+  // Small progressive images decode.
+  for (uint16_t side : {16, 1024}) {
+    const Bytes img = with_frame_size(progressive, side, side);
+    EXPECT_NE(decode_jpeg_image(img.data(), static_cast<uint32_t>(img.size()), 0, &px, &w, &h), 6u) << side;
+    mem_free(&px);
+  }
+}
+
 TEST(JpegDecoder, MemorySourceSkipStopsAtTheEnd) {
   const Bytes img = solid(1, 2, 3);
   // Large APP segments are skipped through the source; one claiming more

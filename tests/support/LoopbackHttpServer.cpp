@@ -198,8 +198,18 @@ void LoopbackHttpServer::accept_loop() {
   }
 }
 
-HttpReply LoopbackHttpServer::reply_for(const std::string& host, const std::string& path) const {
+void LoopbackHttpServer::set_responder(Responder responder) {
   std::lock_guard<std::mutex> lock(m_mutex);
+  m_responder = std::move(responder);
+}
+
+HttpReply LoopbackHttpServer::reply_for(const HttpRequestRecord& request, const std::string& host,
+                                        const std::string& path) const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  if (m_responder) {
+    HttpReply answer;
+    if (m_responder(request, answer)) return answer;
+  }
   auto it = m_replies.find({host, path});
   if (it == m_replies.end()) it = m_replies.find({std::string(), path});
   if (it != m_replies.end()) return it->second;
@@ -266,10 +276,17 @@ void LoopbackHttpServer::serve(int fd) {
   }
   m_logged.notify_all();
 
-  const HttpReply reply = reply_for(host, path);
+  const HttpReply reply = reply_for(record, host, path);
   if (!pause(reply.delay) || reply.hang_up) return;
   if (reply.silent) {
     hold(fd);
+    return;
+  }
+  if (!reply.raw.empty()) {
+    if (send_all(fd, reply.raw.data(), reply.raw.size())) {
+      shutdown(fd, SHUT_WR);
+      hold(fd);
+    }
     return;
   }
   std::string head =

@@ -15,6 +15,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -37,6 +38,7 @@ struct HttpReply {
   std::chrono::milliseconds delay{0};  // before the status line
   bool silent = false;   // read the request, then answer nothing while the client waits
   bool hang_up = false;  // read the request, then close without answering
+  std::string raw;       // not empty: send these bytes as they are (no status line), then close
   size_t cut_after = kWholeBody;  // body bytes sent before the cut
   Cut cut = Cut::kClose;          // at the cut: close, or hold the connection silently
   size_t chunk_bytes = 0;         // > 0: send the body in chunks of this size...
@@ -70,6 +72,12 @@ class LoopbackHttpServer {
   // path (without query). Unscripted requests get 404.
   void set_reply(const std::string& host, const std::string& path, HttpReply reply);
 
+  // Answers requests before the scripted replies: a responder that fills
+  // the reply and gives true answers the request (it runs on the server's
+  // threads, under the server's lock). Null removes it.
+  using Responder = std::function<bool(const HttpRequestRecord& request, HttpReply& reply)>;
+  void set_responder(Responder responder);
+
   std::vector<HttpRequestRecord> requests() const;
   // Waits until at least n requests have been logged.
   bool wait_for_requests(size_t n, std::chrono::milliseconds limit) const;
@@ -85,7 +93,7 @@ class LoopbackHttpServer {
 
   void accept_loop();
   void serve(int fd);
-  HttpReply reply_for(const std::string& host, const std::string& path) const;
+  HttpReply reply_for(const HttpRequestRecord& request, const std::string& host, const std::string& path) const;
   // Waits for fd to be ready for `events`: 1 ready, 0 time-out, -1 stopping.
   int wait(int fd, short events, int timeout_ms) const;
   bool pause(std::chrono::milliseconds ms) const;
@@ -102,6 +110,7 @@ class LoopbackHttpServer {
   mutable std::mutex m_mutex;
   mutable std::condition_variable m_logged;
   std::map<std::pair<std::string, std::string>, HttpReply> m_replies;
+  Responder m_responder;
   std::vector<HttpRequestRecord> m_log;
   std::vector<Connection> m_connections;  // touched by the acceptor and stop()
 };
