@@ -13,6 +13,9 @@
 
 namespace zcore {
 
+class GMapDataManager;
+class GStreetInfoCache;
+
 
 // Bits of the attribute word.
 enum : uint32_t {
@@ -60,6 +63,15 @@ class GRoadElement {
   // absent or empty); the number of characters appended.
   uint32_t display_name(GString& out) const;
 
+  // Fill the missing road name (and with load_names the route name, or bit
+  // 7 when the street has no route items) from the element's street
+  // information. 0 at once when nothing is missing; 5 for a shared record
+  // not forced; the look-up's status. The manager forms use a cache of
+  // their own for the one call.
+  Status load_road_name(GStreetInfoCache& cache, bool force);
+  Status load_names(GStreetInfoCache& cache, bool force);
+  Status load_road_name(GMapDataManager* manager, bool force);
+  Status load_names(GMapDataManager* manager, bool force);
   // The names from a look-up already made: a missing road name from name;
   // with has_route a missing route name from route_name, else bit 7.
   Status fill_names(const GString& name, const GString* route_name, bool force);

@@ -3,16 +3,23 @@
 #include <new>
 
 #include "common/Qnr.h"
+#include "mapdata/GSegmentGeometryReader.h"
+#include "mapdata/GStreetInfoCache.h"
+#include "mapdata/RoadElementLookups.h"
 #include "mapdata/StreetAttrPackages.h"
 
 namespace zcore {
 
 GSegmentResolver::GSegmentResolver(GMapDataManager* manager) : m_manager(manager) {
+  if (!m_cache) m_cache = new (std::nothrow) GStreetInfoCache(manager);
+  if (!m_geometry) m_geometry = new (std::nothrow) GSegmentGeometryReader(manager);
   if (!m_links) m_links = new (std::nothrow) GSegIdMap(manager);
   if (!m_attrs) m_attrs = new (std::nothrow) GStreetAttrReader(manager);
 }
 
 GSegmentResolver::~GSegmentResolver() {
+  delete m_cache;
+  delete m_geometry;
   delete m_links;
   delete m_attrs;
 }
@@ -55,6 +62,42 @@ Status GSegmentResolver::get_neighbour_links(const ElementId& segment, GVector<S
     for (uint32_t i = 0; i < attr.link_count; ++i)
       if (out.push_back(attr.links[i]) != 0) return kOutOfMemory;
   }
+  return kOk;
+}
+
+
+Status GSegmentResolver::get_junction_segments(const ElementId& segment, uint32_t at_end,
+                                               GVector<GRoadElement>& out) {
+  out.clear();
+  if (!m_cache || !m_geometry || !m_links || !m_attrs) return kOutOfMemory;
+  uint32_t qnr = 0;
+  Status s = junction_qnr(segment, at_end, qnr);
+  if (s != kOk) return s;
+  GSegmentAttr links;
+  s = links_at(qnr, segment, at_end, links, true);
+  if (s != kOk) return s;
+  GVector<PackedGeoCoordinate> points;
+  for (uint32_t i = 0; i <= links.link_count; ++i) {
+    const ElementId id = i == 0 ? segment.segment() : links.links[i - 1].segment;
+    s = m_geometry->get_points(id, points, nullptr);
+    if (s != kOk) {
+      out.clear();
+      return s;
+    }
+    GRoadElement e(id, points, 3, nullptr, nullptr, 0, 0, 0);
+    if (!e.ok()) {
+      out.clear();
+      return kOutOfMemory;
+    }
+    GSegmentAttrPart attr;
+    if (m_attrs->load(id.qnr) == kOk && m_attrs->find(id, attr) == kOk) apply_street_attributes(e, &attr);
+    fill_street_names(*m_cache, e);
+    if (out.push_back(e) != 0) {
+      out.clear();
+      return kOutOfMemory;
+    }
+  }
+  finish_road_names(out);
   return kOk;
 }
 

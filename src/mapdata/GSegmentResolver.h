@@ -9,11 +9,14 @@
 #include "mapdata/ElementId.h"
 #include "mapdata/GSegIdMap.h"
 #include "mapdata/GSegmentAttr.h"
+#include "mapdata/GRoadElement.h"
 #include "mapdata/GStreetAttrReader.h"
 
 namespace zcore {
 
 class GMapDataManager;
+class GSegmentGeometryReader;
+class GStreetInfoCache;
 
 class GSegmentResolver {
  public:
@@ -29,6 +32,14 @@ class GSegmentResolver {
   // before a failure stay.
   Status get_neighbour_links(const ElementId& segment, GVector<SegmentLink>& out);
 
+  // The segment itself, then every segment linked at its start junction
+  // (at_end 0) or its end junction (at_end 1), as complete records:
+  // polyline, attributes and speeds, names (bit 7 and no route name for a
+  // street without route items, an empty road name when it has none). 0
+  // also when some street information is missing; a link-table,
+  // attribute or geometry status leaves out empty.
+  Status get_junction_segments(const ElementId& segment, uint32_t at_end, GVector<GRoadElement>& out);
+
   // The QNode of the junction at one end of a segment (its own QNode for
   // the start, the end qnr of its attributes for the end): 0, or the
   // attribute reader's status.
@@ -43,6 +54,8 @@ class GSegmentResolver {
 
  private:
   GMapDataManager* m_manager;
+  GStreetInfoCache* m_cache = nullptr;
+  GSegmentGeometryReader* m_geometry = nullptr;
   GSegIdMap* m_links = nullptr;
   GStreetAttrReader* m_attrs = nullptr;
 };

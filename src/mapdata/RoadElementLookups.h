@@ -18,6 +18,11 @@ class GMapDataManager;
 // point.
 inline constexpr uint32_t kPositionAlongScale = 4096;
 
+// Per tile (with a manager): measures every polyline of the road classes
+// in the mask and keeps the nearest (note_nearer_road). After a ring
+// (without a manager, qnr_or_ring the ring number): nearest_road_ring_done.
+Status nearest_road_in_tile(GMapDataManager* manager, uint32_t qnr_or_ring, void* search);
+
 // Nearest point of a polyline whose points are relative to the query point
 // (each word a signed 32-bit offset). Segments are walked from the last
 // point back to the first; a strictly smaller distance than best replaces
@@ -64,6 +69,31 @@ class RoadPolylineSource {
 // holds only the records read before that id; kOutOfMemory.
 Status load_road_elements(GMapDataManager* manager, const GVector<ElementId>& ids, GVector<GRoadElement>& elements,
                           bool without_names, RoadPolylineSource& source);
+
+// load_road_elements with the polylines from the map data's geometry walker.
+Status load_road_elements(GMapDataManager* manager, const GVector<ElementId>& ids, GVector<GRoadElement>& elements,
+                          bool without_names);
+
+// The road element nearest to a position among the classes of the mask
+// (bit c: road class c, 0 to 8; ferries are never searched): the tiles of
+// the road level within 0x400000 map units, in square rings (the centre
+// tile, then its eight neighbours while the nearest found is not near
+// enough). 0x58000001 when none is found. With position_along or side the
+// element's whole polyline is read and measured (the geometry walker's
+// status when that fails).
+Status find_nearest_road_element(GMapDataManager* manager, const PackedGeoCoordinate& position, uint32_t class_mask,
+                                 ElementId& out, uint32_t* position_along, uint32_t* side);
+
+// load_road_elements, without names, of the ids that collect_road_element_ids
+// finds.
+Status collect_road_elements(GMapDataManager* manager, const PackedGeoCoordinate& position,
+                             GVector<GRoadElement>& elements, PackedGeoCoordinate* low, PackedGeoCoordinate* high,
+                             const uint32_t* radius_m, bool own_tile);
+
+class GStreetInfoCache;
+// Fills a missing road name and (with route items) a missing route name of
+// one record from its street information; nothing when there is none.
+void fill_street_names(GStreetInfoCache& cache, GRoadElement& e);
 
 // The state of the nearest-road search that find_nearest_road_element
 // hands to nearest_road_in_tile.
