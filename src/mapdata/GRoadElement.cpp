@@ -183,9 +183,7 @@ bool GRoadElement::is_base_road_class() const {
   return p.x >= kUsaMinX && p.x < kUsaEndX && p.y >= kUsaMinY && p.y < kUsaEndY;
 }
 
-uint32_t GRoadElement::get_road_class() const {
-  return is_base_road_class() ? 0 : road_class_from_type(id.package());
-}
+uint32_t GRoadElement::get_road_class() const { return is_base_road_class() ? 0 : road_class_from_type(id.package()); }
 
 int GRoadElement::compare(const GRoadElement& a, const GRoadElement& b) {
   if (a.id.qnr != b.id.qnr) return a.id.qnr < b.id.qnr ? -1 : 1;

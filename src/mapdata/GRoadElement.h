@@ -5,6 +5,7 @@
 // A record whose count is not 1 is shared: the name setters and loaders do
 // not create or drop a name object of a shared record unless forced.
 #include <cstdint>
+
 #include "common/GString.h"
 #include "common/GVector.h"
 #include "common/PackedGeoCoordinate.h"
@@ -15,7 +16,6 @@ namespace zcore {
 
 class GMapDataManager;
 class GStreetInfoCache;
-
 
 // Bits of the attribute word.
 enum : uint32_t {

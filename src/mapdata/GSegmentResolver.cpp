@@ -51,13 +51,16 @@ Status GSegmentResolver::links_at(uint32_t qnr, const ElementId& segment, uint32
   return kOk;
 }
 
+Status GSegmentResolver::junction_links(const ElementId& segment, uint32_t at_end, GSegmentAttr& out, bool with_paths) {
+  uint32_t qnr = 0;
+  const Status s = junction_qnr(segment, at_end, qnr);
+  return s != kOk ? s : links_at(qnr, segment, at_end, out, with_paths);
+}
+
 Status GSegmentResolver::get_neighbour_links(const ElementId& segment, GVector<SegmentLink>& out) {
   for (uint32_t end = 0; end < 2; ++end) {
-    uint32_t qnr = 0;
-    Status s = junction_qnr(segment, end, qnr);
-    if (s != kOk) return s;
     GSegmentAttr attr;
-    s = links_at(qnr, segment, end, attr, false);
+    const Status s = junction_links(segment, end, attr, false);
     if (s != kOk) return s;
     for (uint32_t i = 0; i < attr.link_count; ++i)
       if (out.push_back(attr.links[i]) != 0) return kOutOfMemory;
@@ -65,16 +68,11 @@ Status GSegmentResolver::get_neighbour_links(const ElementId& segment, GVector<S
   return kOk;
 }
 
-
-Status GSegmentResolver::get_junction_segments(const ElementId& segment, uint32_t at_end,
-                                               GVector<GRoadElement>& out) {
+Status GSegmentResolver::get_junction_segments(const ElementId& segment, uint32_t at_end, GVector<GRoadElement>& out) {
   out.clear();
   if (!m_cache || !m_geometry || !m_links || !m_attrs) return kOutOfMemory;
-  uint32_t qnr = 0;
-  Status s = junction_qnr(segment, at_end, qnr);
-  if (s != kOk) return s;
   GSegmentAttr links;
-  s = links_at(qnr, segment, at_end, links, true);
+  Status s = junction_links(segment, at_end, links, true);
   if (s != kOk) return s;
   GVector<PackedGeoCoordinate> points;
   for (uint32_t i = 0; i <= links.link_count; ++i) {

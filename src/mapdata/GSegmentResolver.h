@@ -4,12 +4,13 @@
 // The helpers are kept between calls, so repeated questions about the same
 // QNodes reuse the packages loaded.
 #include <cstdint>
+
 #include "common/GVector.h"
 #include "common/Status.h"
 #include "mapdata/ElementId.h"
+#include "mapdata/GRoadElement.h"
 #include "mapdata/GSegIdMap.h"
 #include "mapdata/GSegmentAttr.h"
-#include "mapdata/GRoadElement.h"
 #include "mapdata/GStreetAttrReader.h"
 
 namespace zcore {
@@ -48,6 +49,8 @@ class GSegmentResolver {
   // and takes the links of the segment at one end; a junction without
   // other segments gives none. with_paths also fills the through-paths.
   Status links_at(uint32_t qnr, const ElementId& segment, uint32_t at_end, GSegmentAttr& out, bool with_paths);
+  // links_at of the junction at that end (junction_qnr).
+  Status junction_links(const ElementId& segment, uint32_t at_end, GSegmentAttr& out, bool with_paths);
 
   GMapDataManager* manager() const { return m_manager; }
   GStreetAttrReader& attributes() { return *m_attrs; }

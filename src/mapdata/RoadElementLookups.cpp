@@ -32,8 +32,8 @@ constexpr uint32_t kRoadClassCount = 9;  // classes 0 to 8; 9 (ferries) is never
 
 }  // namespace
 
-bool nearest_on_relative_polyline(const PackedGeoCoordinate* points, uint32_t n, uint32_t& best,
-                                  uint32_t* position, uint32_t* side) {
+bool nearest_on_relative_polyline(const PackedGeoCoordinate* points, uint32_t n, uint32_t& best, uint32_t* position,
+                                  uint32_t* side) {
   if (n == 0 || !points) return false;
   if (n == 1) {
     const uint32_t d = hypot_scaled(sx(points[0]), sy(points[0]));
@@ -184,9 +184,9 @@ RoadCollectionBox road_collection_box(const PackedGeoCoordinate& p, uint32_t lev
   return b;
 }
 
-Status collect_road_element_ids(GMapDataManager* manager, const PackedGeoCoordinate& position,
-                                GVector<ElementId>& ids, PackedGeoCoordinate* low, PackedGeoCoordinate* high,
-                                const uint32_t* radius_m, bool own_tile) {
+Status collect_road_element_ids(GMapDataManager* manager, const PackedGeoCoordinate& position, GVector<ElementId>& ids,
+                                PackedGeoCoordinate* low, PackedGeoCoordinate* high, const uint32_t* radius_m,
+                                bool own_tile) {
   if (!manager) return kInvalidArgument;
   const uint32_t level = manager->package_level(kLastRoadPackage - 1, false);
   if (level > 15) return kInvalidArgument;

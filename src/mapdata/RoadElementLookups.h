@@ -3,6 +3,7 @@
 // loaded records, the nearest road element to a position, and the ids of
 // the road elements around one.
 #include <cstdint>
+
 #include "common/GVector.h"
 #include "common/PackedGeoCoordinate.h"
 #include "common/Status.h"
@@ -31,8 +32,8 @@ Status nearest_road_in_tile(GMapDataManager* manager, uint32_t qnr_or_ring, void
 // set. A single point gives its length with position 0 and side 0; a
 // polyline of length 0 gives the distance of its points with position 0.
 // True when best was replaced; false for no points.
-bool nearest_on_relative_polyline(const PackedGeoCoordinate* points, uint32_t n, uint32_t& best,
-                                  uint32_t* position, uint32_t* side);
+bool nearest_on_relative_polyline(const PackedGeoCoordinate* points, uint32_t n, uint32_t& best, uint32_t* position,
+                                  uint32_t* side);
 
 // Attribute word, speeds and lanes of one record from its attribute part;
 // without one (null) the record gets both directions and keeps its speeds.
@@ -133,8 +134,8 @@ RoadCollectionBox road_collection_box(const PackedGeoCoordinate& position, uint3
 
 // The ids of the road elements of classes 0 to 8 in the box around the
 // position (see road_collection_box); corners as given.
-Status collect_road_element_ids(GMapDataManager* manager, const PackedGeoCoordinate& position,
-                                GVector<ElementId>& ids, PackedGeoCoordinate* low, PackedGeoCoordinate* high,
-                                const uint32_t* radius_m, bool own_tile);
+Status collect_road_element_ids(GMapDataManager* manager, const PackedGeoCoordinate& position, GVector<ElementId>& ids,
+                                PackedGeoCoordinate* low, PackedGeoCoordinate* high, const uint32_t* radius_m,
+                                bool own_tile);
 
 }  // namespace zcore

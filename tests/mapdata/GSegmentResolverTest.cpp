@@ -36,13 +36,16 @@ TEST_F(GSegmentResolverTest, NeighbourLinksAtBothJunctions) {
     L links;
   } cases[] = {
       // The end junction of 54/0 lies on the border, in the east QNode.
-      {"junction in the neighbouring QNode", id(54, 0, c), kOk, L{{id(62, 0, c), 0}, {id(53, 0, c), 1}, {id(57, 0, e), 0}}},
+      {"junction in the neighbouring QNode", id(54, 0, c), kOk,
+       L{{id(62, 0, c), 0}, {id(53, 0, c), 1}, {id(57, 0, e), 0}}},
       {"foreign segment at its start", id(57, 0, e), kOk, L{{id(54, 0, c), 1}}},
       {"end junction only", id(53, 0, c), kOk, L{{id(54, 0, c), 0}, {id(62, 0, c), 0}}},
       {"no other segments", id(55, 0, c), kOk, L{}},
       {"not a segment of the QNode", id(55, 7, c), 1, L{}},
       // Bits 21 to 23 do not take part.
-      {"direction and level bits", {make_index_word(54, 0) | kDirectionBit | 0x200000, c}, kOk,
+      {"direction and level bits",
+       {make_index_word(54, 0) | kDirectionBit | 0x200000, c},
+       kOk,
        L{{id(62, 0, c), 0}, {id(53, 0, c), 1}, {id(57, 0, e), 0}}},
   };
   for (const Case& k : cases) {

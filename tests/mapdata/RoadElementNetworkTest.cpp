@@ -30,12 +30,13 @@ TEST_F(RoadElementNetworkTest, FillRoadAttributesAsWritten) {
     uint32_t word_in, word_out;
     uint8_t limit, average, lanes;
   } cases[] = {
-      {id(53, 0, c), 0xFF12348F, 0x00000083, 28, 22, 2},  // bits 4 to 6 and 24 to 31 cleared, flags replaced, bit 7 kept
+      {id(53, 0, c), 0xFF12348F, 0x00000083, 28, 22,
+       2},  // bits 4 to 6 and 24 to 31 cleared, flags replaced, bit 7 kept
       {id(54, 0, c), 3, 1, 14, 13, 0},
       {id(55, 0, c), 3, 3, 8, 0, 0},
       {id(62, 0, c), 3, 3 | 0x8000u << 8, 0, 6, 0},  // ferries: flag 0x8000, 20 km/h
       {id(57, 0, e), 3, 2, 0, 0, 0},
-      {id(56, 9, c), 0x7F0, 0x7F3, 0, 0, 0},  // no attributes: both directions
+      {id(56, 9, c), 0x7F0, 0x7F3, 0, 0, 0},    // no attributes: both directions
       {id(53, 0, tile(-1, 1)), 0, 3, 0, 0, 0},  // a QNode without attribute package
   };
   GVector<GRoadElement> v;
