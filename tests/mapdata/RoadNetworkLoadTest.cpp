@@ -8,6 +8,7 @@
 #include "RoadNetworkFixture.h"
 #include "mapdata/GGeoArea_bbox.h"
 #include "mapdata/GSegmentResolver.h"
+#include "mapdata/GStreetAttrReader.h"
 #include "mapdata/GStreetInfoCache.h"
 #include "mapdata/RoadElementLookups.h"
 
@@ -43,6 +44,7 @@ class RoadNetworkLoadTest : public RoadNetworkTest {
     for (const auto& r : net.roads()) ids.push_back(r.id);
     return ids;
   }
+  void expect_loaded_as_written();
   const zgeo_fixtures::RoadSpec& road(const ElementId& id) const {
     for (const auto& r : net.roads())
       if (r.id == id) return r;
@@ -53,14 +55,16 @@ class RoadNetworkLoadTest : public RoadNetworkTest {
 
 }  // namespace
 
-TEST_F(RoadNetworkLoadTest, EveryElementLoadsAsWritten) {
-  ASSERT_EQ(open_full(), kOk);
+// Loads every road of the network and compares each record with what was
+// written.
+void RoadNetworkLoadTest::expect_loaded_as_written() {
   GVector<GRoadElement> v;
   ASSERT_EQ(load_road_elements(manager.get(), all_ids(), v, false), kOk);
   ASSERT_EQ(v.size(), net.roads().size());
   for (const GRoadElement& e : v) {
     const auto& r = road(e.id);
-    const std::string where = std::to_string(e.id.package()) + "/" + std::to_string(e.id.index());
+    const std::string where =
+        std::to_string(e.id.qnr) + ":" + std::to_string(e.id.package()) + "/" + std::to_string(e.id.index());
     ASSERT_EQ(e.point_count(), r.points.size()) << where;
     for (uint32_t i = 0; i < e.point_count(); ++i) EXPECT_EQ((*e.points())[i], r.points[i]) << where << " " << i;
     const std::string road_name = r.name.find_first_not_of(' ') == std::string::npos ? "" : r.name;
@@ -69,10 +73,25 @@ TEST_F(RoadNetworkLoadTest, EveryElementLoadsAsWritten) {
     EXPECT_EQ((e.attributes & kRoadNoRouteName) != 0, r.route.empty()) << where;
     EXPECT_EQ(e.attributes & 3, r.direction) << where;
     EXPECT_EQ(e.speed_limit, GRoadElement::kmh_to_ms(r.speed_limit_kmh)) << where;
-    const uint32_t average = e.id.package() == 62 ? 20 : r.average_speed_kmh;
-    EXPECT_EQ(e.average_speed, GRoadElement::kmh_to_ms(average)) << where;
+    const uint16_t flags = e.id.package() == 62 ? uint16_t{kAttrFlagFerry} : r.flags;
+    EXPECT_EQ(e.average_speed, GRoadElement::kmh_to_ms(GStreetAttrReader::average_speed_kmh(
+                                   e.id.package(), flags, static_cast<uint8_t>(r.average_speed_kmh))))
+        << where;
     EXPECT_EQ(e.lanes, r.lane_count) << where;
   }
+}
+
+TEST_F(RoadNetworkLoadTest, EveryElementLoadsAsWritten) {
+  ASSERT_EQ(open_full(), kOk);
+  expect_loaded_as_written();
+}
+
+TEST_F(RoadNetworkLoadTest, EveryElementOfADenseBlockLoadsAsWritten) {
+  // A 4 x 4 junction grid in each QNode of the 3 x 3 block around the centre.
+  net = zgeo_fixtures::RoadNetworkWriter::grid(kCol - 1, kRow - 1, 3, 4);
+  ASSERT_EQ(open_full(), kOk);
+  ASSERT_EQ(net.roads().size(), 9u * 24u);
+  expect_loaded_as_written();
 }
 
 TEST_F(RoadNetworkLoadTest, NameLoadersOfOneRecord) {
