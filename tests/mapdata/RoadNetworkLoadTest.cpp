@@ -2,6 +2,7 @@
 // street-information packages: records, nearest element, junctions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -221,4 +222,28 @@ TEST_F(RoadNetworkLoadTest, CollectsTheRoadsAroundAPosition) {
   const uint32_t c = tile(0, 0);
   EXPECT_EQ(got, (std::vector<ElementId>{id(53, 0, c), id(54, 0, c), id(55, 0, c)}));
   for (const GRoadElement& e : v) EXPECT_FALSE(e.has_road_name());
+}
+
+TEST_F(RoadNetworkLoadTest, NearestAgreesWithABruteForceSearch) {
+  net = zgeo_fixtures::RoadNetworkWriter::grid(kCol - 1, kRow - 1, 3, 5);
+  ASSERT_EQ(open_full(), kOk);
+  auto distance_to = [](const std::vector<PackedGeoCoordinate>& line, const PackedGeoCoordinate& p) {
+    std::vector<PackedGeoCoordinate> rel;
+    for (const auto& q : line) rel.push_back({q.x - p.x, q.y - p.y});
+    uint32_t best = 0x7FFFFFFF;
+    nearest_on_relative_polyline(rel.data(), rel.size(), best, nullptr, nullptr);
+    return best;
+  };
+  uint32_t seed = 12345;
+  for (int i = 0; i < 40; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    const uint32_t dx = seed % kTile;
+    seed = seed * 1103515245u + 12345u;
+    const PackedGeoCoordinate p = at(static_cast<int32_t>(dx), static_cast<int32_t>(seed % kTile));
+    uint32_t best = 0x7FFFFFFF;
+    for (const auto& r : net.roads()) best = std::min(best, distance_to(r.points, p));
+    ElementId out;
+    ASSERT_EQ(find_nearest_road_element(manager.get(), p, 0x1FF, out, nullptr, nullptr), kOk);
+    EXPECT_EQ(distance_to(road(out).points, p), best) << i;
+  }
 }
