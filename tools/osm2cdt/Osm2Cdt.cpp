@@ -1,6 +1,7 @@
 #include "osm2cdt/Osm2Cdt.h"
 
 #include "osm2cdt/CountryPackage.h"
+#include "osm2cdt/PoiPackages.h"
 
 #include <unistd.h>
 
@@ -16,7 +17,7 @@ namespace {
 
 // The items left out whatever the input: what this builder does not write.
 void note_unwritten(std::map<std::string, uint32_t>& dropped) {
-  dropped["not written: coarser levels 13 and 12, house numbers, POIs"] = 0;
+  dropped["not written: coarser levels 13 and 12, house numbers, points of interest on ways and areas"] = 0;
 }
 
 void write_atomically(const std::string& path, const zgeo_fixtures::Bytes& bytes) {
@@ -84,6 +85,9 @@ ConvertSummary convert_osm(const ConvertOptions& options) {
   for (const auto& [reason, n] : net.dropped) summary.dropped[reason] += n;
   note_unwritten(summary.dropped);
   CompanionPackages companions = build_companion_packages(net, roads, extract);
+  PoiPackages pois = build_poi_packages(extract, options.box);
+  companions.pois = std::move(pois.bodies);
+  summary.pois = std::move(pois.per_category);
   if (with_country) companions.countries = country_packages(roads, country);
   for (const auto& [reason, n] : companions.dropped) summary.dropped[reason] += n;
   const zgeo_fixtures::Bytes bytes = build_dataset(net, roads, companions, &summary.stats);
@@ -100,6 +104,9 @@ void print_summary(std::ostream& out, const ConvertSummary& s) {
       out << "  class " << c << " (" << road_class_name(c) << ", package " << 53 + c
           << "): " << s.stats.elements_per_class[c] << " elements\n";
     }
+  }
+  for (const auto& [category, n] : s.pois) {
+    out << "  points of interest, category " << category << " (" << poi_category_name(category) << "): " << n << "\n";
   }
   for (const auto& [reason, n] : s.dropped) {
     out << "  dropped: " << reason;

@@ -23,6 +23,7 @@ struct ConvertSummary {
   uint32_t ways = 0;                        // road ways read
   uint32_t elements = 0;
   DatasetStats stats;
+  std::map<uint32_t, uint32_t> pois;        // points of interest by category
   uint64_t bytes = 0;                       // container size
   std::map<std::string, uint32_t> dropped;  // left out, by reason
 };

@@ -27,6 +27,11 @@ class RoadHandler : public osmium::handler::Handler {
     const osmium::Location loc = node.location();
     if (!loc.valid()) return;
     m_out.nodes[node.id()] = {loc.x(), loc.y()};
+    if (node.tags().empty()) return;
+    if (std::optional<uint32_t> category = map_poi_category(OsmiumTags(node.tags()))) {
+      const char* name = node.tags().get_value_by_key("name");
+      m_out.pois.push_back({node.id(), {loc.x(), loc.y()}, *category, name ? name : ""});
+    }
   }
 
   void way(const osmium::Way& way) {
