@@ -13,7 +13,9 @@
 #include "mapdata/StreetInfo.h"
 #include "mapdata/GSegmentAttr.h"
 #include "mapdata/GStreetAttrReader.h"
+#include "mapdata/CountryAt.h"
 #include "osm2cdt/CompanionPackages.h"
+#include "osm2cdt/CountryBoundaries.h"
 #include "osm2cdt/Osm2Cdt.h"
 #include "osm2cdt/OsmMapping.h"
 #include "osm2cdt/QNodeTiler.h"
@@ -239,6 +241,96 @@ TEST_F(Osm2CdtTest, BoxKeepsOnlyPointsOfInterestInside) {
   const zgeo_osm::ConvertSummary summary =
       convert(write("poi.osm", kPoiFixture), dir.path("poi.cdt"), zgeo_osm::GeoBox{7.40, 43.73, 7.42, 43.74});
   EXPECT_EQ(summary.pois, (std::map<uint32_t, uint32_t>{{16, 1}, {22, 2}, {23, 1}, {38, 1}}));
+}
+
+// A road inside a square country boundary of two ways (the second one
+// drawn against the ring's direction) with a square hole, then what the
+// relation's members are.
+std::string boundary_fixture(const std::string& members) {
+  return R"(<?xml version='1.0' encoding='UTF-8'?>
+<osm version='0.6' generator='test'>
+  <node id='1' lat='43.735' lon='7.410'/>
+  <node id='2' lat='43.736' lon='7.411'/>
+  <node id='201' lat='43.60' lon='7.30'/>
+  <node id='202' lat='43.60' lon='7.60'/>
+  <node id='203' lat='43.90' lon='7.60'/>
+  <node id='204' lat='43.90' lon='7.30'/>
+  <node id='211' lat='43.80' lon='7.50'/>
+  <node id='212' lat='43.80' lon='7.55'/>
+  <node id='213' lat='43.85' lon='7.55'/>
+  <node id='214' lat='43.85' lon='7.50'/>
+  <way id='10'><nd ref='1'/><nd ref='2'/><tag k='highway' v='primary'/></way>
+  <way id='20'><nd ref='201'/><nd ref='202'/><nd ref='203'/></way>
+  <way id='21'><nd ref='201'/><nd ref='204'/><nd ref='203'/></way>
+  <way id='22'><nd ref='211'/><nd ref='212'/><nd ref='213'/><nd ref='214'/><nd ref='211'/></way>
+  <way id='23'><nd ref='201'/><nd ref='204'/></way>
+  <relation id='30'>)" + members + R"(
+    <tag k='type' v='boundary'/><tag k='boundary' v='administrative'/><tag k='admin_level' v='2'/>
+    <tag k='ISO3166-1:alpha3' v='MCO'/><tag k='name' v='Square'/></relation>
+</osm>
+)";
+}
+
+TEST_F(Osm2CdtTest, CountryPackageFromTheExtractsBoundary) {
+  const std::string out = dir.path("boundary.cdt");
+  const zgeo_osm::ConvertSummary summary = convert(
+      write("boundary.osm", boundary_fixture("<member type='way' ref='20' role='outer'/>"
+                                             "<member type='way' ref='21' role='outer'/>"
+                                             "<member type='way' ref='22' role='inner'/>")),
+      out);
+  ASSERT_EQ(summary.notes.size(), 1u);
+  EXPECT_NE(summary.notes[0].find("country package from MCO (relation 30 (Square)"), std::string::npos)
+      << summary.notes[0];
+  const uint32_t mco = static_cast<uint32_t>(zcore::country_index(u"MCO"));
+  read_dataset(out, at(43.72, 7.39), at(43.75, 7.45), [&](zcore::GMapDataManager& manager) {
+    EXPECT_EQ(manager.package_level(82, false), 8u);
+    EXPECT_EQ(zcore::countryAt(&manager, at(43.735, 7.410)), mco);  // the road
+    EXPECT_EQ(zcore::countryAt(&manager, at(43.65, 7.55)), mco);    // no road, inside
+    EXPECT_EQ(zcore::countryAt(&manager, at(43.825, 7.525)), 245u);  // the hole
+    EXPECT_EQ(zcore::countryAt(&manager, at(43.95, 7.45)), 245u);   // north of the square
+    EXPECT_EQ(zcore::countryAt(&manager, at(43.75, 7.25)), 245u);   // west of it
+  });
+}
+
+TEST_F(Osm2CdtTest, IncompleteBoundaryGivesAMessageAndNoCountryPackage) {
+  const struct {
+    const char* members;
+    const char* note;
+  } cases[] = {
+      {"<member type='way' ref='20' role='outer'/>", "its ways do not close into rings"},
+      {"<member type='way' ref='20' role='outer'/><member type='way' ref='99' role='outer'/>",
+       "1 member ways not in the extract"},
+      {"<member type='way' ref='20' role='outer'/><member type='way' ref='23' role='outer'/>",
+       "its ways do not close into rings"},
+      {"<member type='way' ref='22' role='inner'/>", "its ways do not close into rings"},  // no outer ring
+  };
+  for (const auto& c : cases) {
+    const std::string out = dir.path("incomplete.cdt");
+    const zgeo_osm::ConvertSummary summary = convert(write("incomplete.osm", boundary_fixture(c.members)), out);
+    ASSERT_EQ(summary.notes.size(), 2u) << c.members;
+    EXPECT_NE(summary.notes[0].find(c.note), std::string::npos) << summary.notes[0];
+    EXPECT_NE(summary.notes[1].find("no country package"), std::string::npos) << summary.notes[1];
+    read_dataset(out, at(43.72, 7.39), at(43.75, 7.45), [&](zcore::GMapDataManager& manager) {
+      EXPECT_EQ(manager.package_level(82, false), 255u) << c.members;  // not in the table
+      EXPECT_EQ(zcore::countryAt(&manager, at(43.735, 7.410)), 245u);
+    });
+  }
+}
+
+TEST(OsmBoundary, RingAssembly) {
+  using Ways = std::vector<std::vector<int64_t>>;
+  const struct {
+    Ways ways;
+    std::optional<Ways> rings;
+  } cases[] = {
+      {{{1, 2, 3, 1}}, Ways{{1, 2, 3, 1}}},
+      {{{1, 2}, {3, 2}, {3, 1}}, Ways{{1, 2, 3, 1}}},  // the second and third reversed
+      {{{1, 2, 3, 1}, {4, 5, 6, 4}}, Ways{{1, 2, 3, 1}, {4, 5, 6, 4}}},
+      {{{1, 2}, {2, 3}}, std::nullopt},  // open
+      {{{1, 2, 1}}, std::nullopt},       // no area
+      {{}, Ways{}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(zgeo_osm::assemble_rings(c.ways), c.rings);
 }
 
 TEST(OsmAttributes, StoredLengthAndHeading) {

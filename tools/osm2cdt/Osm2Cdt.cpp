@@ -1,5 +1,6 @@
 #include "osm2cdt/Osm2Cdt.h"
 
+#include "osm2cdt/CountryBoundaries.h"
 #include "osm2cdt/CountryPackage.h"
 #include "osm2cdt/PoiPackages.h"
 
@@ -88,7 +89,18 @@ ConvertSummary convert_osm(const ConvertOptions& options) {
   PoiPackages pois = build_poi_packages(extract, options.box);
   companions.pois = std::move(pois.bodies);
   summary.pois = std::move(pois.per_category);
-  if (with_country) companions.countries = country_packages(roads, country);
+  if (with_country) {
+    companions.countries = country_packages(roads, country);
+  } else {
+    BoundaryCountries countries = boundary_country_packages(extract);
+    for (const std::string& s : countries.used) summary.notes.push_back("country package from " + s);
+    for (const std::string& s : countries.skipped) summary.notes.push_back("country boundary left out: " + s);
+    if (countries.packages.empty()) {
+      summary.notes.push_back("no complete admin_level=2 boundary relation in the extract: no country package "
+                              "(package 82) written; give --country ISO3 to set one");
+    }
+    companions.countries = std::move(countries.packages);
+  }
   for (const auto& [reason, n] : companions.dropped) summary.dropped[reason] += n;
   const zgeo_fixtures::Bytes bytes = build_dataset(net, roads, companions, &summary.stats);
   summary.bytes = bytes.size();
@@ -108,6 +120,7 @@ void print_summary(std::ostream& out, const ConvertSummary& s) {
   for (const auto& [category, n] : s.pois) {
     out << "  points of interest, category " << category << " (" << poi_category_name(category) << "): " << n << "\n";
   }
+  for (const std::string& note : s.notes) out << "  note: " << note << "\n";
   for (const auto& [reason, n] : s.dropped) {
     out << "  dropped: " << reason;
     if (n) out << ": " << n;
