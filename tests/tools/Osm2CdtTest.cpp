@@ -205,6 +205,10 @@ const char* kPoiFixture = R"(<?xml version='1.0' encoding='UTF-8'?>
   <node id='108' lat='43.7367' lon='7.4127'><tag k='amenity' v='bench'/></node>
   <node id='109' lat='43.7368' lon='7.4128'><tag k='shop' v='no'/><tag k='name' v='Closed'/></node>
   <way id='10'><nd ref='1'/><nd ref='2'/><tag k='highway' v='primary'/></way>
+  <relation id='40'><member type='way' ref='10' role='from'/><member type='node' ref='2' role='via'/>
+    <member type='way' ref='10' role='to'/><tag k='type' v='restriction'/><tag k='restriction' v='no_u_turn'/></relation>
+  <relation id='41'><member type='way' ref='10' role='from'/><tag k='type' v='restriction:hgv'/></relation>
+  <relation id='42'><member type='way' ref='10' role=''/><tag k='type' v='route'/></relation>
 </osm>
 )";
 
@@ -212,6 +216,7 @@ TEST_F(Osm2CdtTest, PointsOfInterestReadBackByCategoryWithNames) {
   const std::string out = dir.path("poi.cdt");
   const zgeo_osm::ConvertSummary summary = convert(write("poi.osm", kPoiFixture), out);
   EXPECT_EQ(summary.pois, (std::map<uint32_t, uint32_t>{{16, 1}, {22, 2}, {23, 1}, {38, 1}, {41, 1}, {43, 1}}));
+  EXPECT_EQ(summary.dropped.at("turn restriction relations (not written)"), 2u);
   auto poi = [&](uint32_t category, const char* name, double lat, double lon) {
     return ReadPoi{category, name, zgeo_osm::map_point({static_cast<int32_t>(std::lround(lon * 1e7)),
                                                         static_cast<int32_t>(std::lround(lat * 1e7))}, 0)};

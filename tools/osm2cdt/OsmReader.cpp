@@ -54,6 +54,11 @@ class RoadHandler : public osmium::handler::Handler {
 
   void relation(const osmium::Relation& relation) {
     const osmium::TagList& tags = relation.tags();
+    if (const char* type = tags.get_value_by_key("type");
+        type && (std::strcmp(type, "restriction") == 0 || std::strncmp(type, "restriction:", 12) == 0)) {
+      ++m_out.dropped["turn restriction relations (not written)"];
+      return;
+    }
     const char* boundary = tags.get_value_by_key("boundary");
     const char* level = tags.get_value_by_key("admin_level");
     if (!boundary || !level || std::strcmp(boundary, "administrative") != 0 || std::strcmp(level, "2") != 0) return;
