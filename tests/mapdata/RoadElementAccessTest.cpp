@@ -11,6 +11,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "ManagerFixture.h"
 #include "common/Qnr.h"
 #include "fixtures/ExitPackageWriter.h"
 #include "fixtures/SamplePackages.h"
@@ -24,7 +25,6 @@
 #include "mapdata/GSegmentGeometryReader.h"
 #include "mapdata/GStreetInfoCache.h"
 #include "mapdata/GStreetInfoDecoder.h"
-#include "ManagerFixture.h"
 
 using namespace zcore;
 using namespace zgeo_test;
@@ -37,21 +37,21 @@ namespace {
 
 constexpr uint32_t kTile = 1u << 18;  // a level-14 tile's width
 const uint32_t kA = qnr_make(8800, 5400, 14);
-const uint32_t kB = qnr_make(8801, 5400, 14);  // east of A
-const uint32_t kC = qnr_make(8801, 5401, 14);  // north of B
+const uint32_t kB = qnr_make(8801, 5400, 14);       // east of A
+const uint32_t kC = qnr_make(8801, 5401, 14);       // north of B
 const uint32_t kNode13 = qnr_make(4400, 2700, 13);  // holds A, B and C
 const uint32_t kLeftA = 8800u << 18;
 const uint32_t kBottomA = 5400u << 18;
 
-const ElementId kE{55u << 24 | 7, kA};   // crosses A, B and C
-const ElementId kF{55u << 24 | 3, kA};   // inside A
-const ElementId kG{55u << 24 | 1, kB};   // inside B
-const ElementId kH{56u << 24 | 2, kA};   // goes back and forth between A and B
+const ElementId kE{55u << 24 | 7, kA};  // crosses A, B and C
+const ElementId kF{55u << 24 | 3, kA};  // inside A
+const ElementId kG{55u << 24 | 1, kB};  // inside B
+const ElementId kH{56u << 24 | 2, kA};  // goes back and forth between A and B
 
 // The package table: segments of class 2 at level 14 with street package 63
 // at level 13, class 3 without street information, exits at level 13.
-const std::vector<PackageTableEntry> kPackages = {
-    {55, 14, 0, 63}, {56, 14, 0, 200}, {63, 13, 0, 255}, {71, 13, 0, 255}, {19, 14, 0, 255}, {2, 14, 0, 255}};
+const std::vector<PackageTableEntry> kPackages = {{55, 14, 0, 63},  {56, 14, 0, 200}, {63, 13, 0, 255},
+                                                  {71, 13, 0, 255}, {19, 14, 0, 255}, {2, 14, 0, 255}};
 
 Bytes segments(std::vector<SegmentItem> items, uint32_t qnr) {
   zgeo_fixtures::sort_segment_items(items);
