@@ -9,7 +9,9 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "common/GFile.h"
@@ -25,6 +27,9 @@
 #include "mapdata/GCachedDecoder.h"
 #include "mapdata/GSegmentDecoder.h"
 #include "mapdata/GSegmentGeometryReader.h"
+#include "mapdata/GPoiReader.h"
+#include "common/GBitReader.h"
+#include "common/PoiRecord.h"
 #include "osm2cdt/CompanionPackages.h"
 #include "osm2cdt/RoadNetwork.h"
 #include "support/TempDir.h"
@@ -198,6 +203,47 @@ inline double metres_to_polyline(zcore::PackedGeoCoordinate p, const std::vector
   }
   if (line.size() == 1) best = metres_between(p, line[0]);
   return best;
+}
+
+// A point of interest read back: its category, name and position.
+struct ReadPoi {
+  uint32_t category = 0;
+  std::string name;
+  zcore::PackedGeoCoordinate point;
+  bool operator<(const ReadPoi& o) const {
+    return std::tie(category, name, point.x, point.y) < std::tie(o.category, o.name, o.point.x, o.point.y);
+  }
+  bool operator==(const ReadPoi& o) const { return !(*this < o) && !(o < *this); }
+  friend void PrintTo(const ReadPoi& p, std::ostream* os) {
+    *os << p.category << " \"" << p.name << "\" " << std::hex << p.point.x << "," << p.point.y << std::dec;
+  }
+};
+
+// The points of one POI package through GPoiReader, category by category,
+// with the origin at the tile centre and the package's shift; nothing when
+// the QNode has no such package.
+inline std::vector<ReadPoi> read_poi_package(zcore::GMapDataManager& manager, uint32_t qnr, uint32_t package) {
+  std::vector<ReadPoi> out;
+  zcore::GPackageRef ref;
+  if (manager.get_package(qnr, package, ref) != zcore::kOk || ref.size() == 0) return out;
+  zcore::GBitReader reader(ref.data(), ref.size());
+  zcore::GPoiReader poi;
+  zcore::PackedGeoCoordinate centre;
+  zcore::qnr_center(qnr, centre);
+  poi.origin_x = centre.x;
+  poi.origin_y = centre.y;
+  poi.shift = manager.get_main_header()->packages.shift(package);
+  EXPECT_EQ(poi.open(reader, true, manager.get_main_header()->text_encoding), zcore::kOk);
+  for (uint32_t c = 0; c < zcore::GPoiReader::kCategoryCount; ++c) {
+    if (!poi.has_category(c)) continue;
+    const uint32_t n = poi.seek_category(c, reader);
+    for (uint32_t i = 0; i < n; ++i) {
+      zcore::PoiRecord record;
+      EXPECT_EQ(poi.read_next(reader, record), zcore::kOk);
+      out.push_back({c, utf8(record.name), {record.x, record.y}});
+    }
+  }
+  return out;
 }
 
 }  // namespace zgeo_test

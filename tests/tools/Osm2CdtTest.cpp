@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -12,7 +13,9 @@
 #include "mapdata/StreetInfo.h"
 #include "mapdata/GSegmentAttr.h"
 #include "mapdata/GStreetAttrReader.h"
+#include "mapdata/CountryAt.h"
 #include "osm2cdt/CompanionPackages.h"
+#include "osm2cdt/CountryBoundaries.h"
 #include "osm2cdt/Osm2Cdt.h"
 #include "osm2cdt/OsmMapping.h"
 #include "osm2cdt/QNodeTiler.h"
@@ -185,6 +188,156 @@ TEST_F(Osm2CdtTest, CountryPackageGivesRoadTilesTheCountry) {
   });
 }
 
+// One road and points of interest: two restaurants and a hotel in one
+// level-14 tile, a heliport and a station in another, an unnamed bakery, an
+// underground car park, and nodes that are no points of interest.
+const char* kPoiFixture = R"(<?xml version='1.0' encoding='UTF-8'?>
+<osm version='0.6' generator='test'>
+  <node id='1' lat='43.735' lon='7.410'/>
+  <node id='2' lat='43.736' lon='7.411'/>
+  <node id='101' lat='43.7361' lon='7.4121'><tag k='amenity' v='restaurant'/><tag k='name' v='Le Louis'/></node>
+  <node id='102' lat='43.7362' lon='7.4122'><tag k='amenity' v='fast_food'/><tag k='name' v='Quick'/></node>
+  <node id='103' lat='43.7363' lon='7.4123'><tag k='tourism' v='hotel'/><tag k='name' v='Hôtel de Paris'/></node>
+  <node id='104' lat='43.7364' lon='7.4124'><tag k='shop' v='bakery'/></node>
+  <node id='105' lat='43.7260' lon='7.4300'><tag k='aeroway' v='aerodrome'/><tag k='name' v='Héliport'/></node>
+  <node id='106' lat='43.7265' lon='7.4305'><tag k='railway' v='station'/><tag k='name' v='Gare'/></node>
+  <node id='107' lat='43.7366' lon='7.4126'><tag k='amenity' v='parking'/><tag k='parking' v='underground'/></node>
+  <node id='108' lat='43.7367' lon='7.4127'><tag k='amenity' v='bench'/></node>
+  <node id='109' lat='43.7368' lon='7.4128'><tag k='shop' v='no'/><tag k='name' v='Closed'/></node>
+  <way id='10'><nd ref='1'/><nd ref='2'/><tag k='highway' v='primary'/></way>
+  <relation id='40'><member type='way' ref='10' role='from'/><member type='node' ref='2' role='via'/>
+    <member type='way' ref='10' role='to'/><tag k='type' v='restriction'/><tag k='restriction' v='no_u_turn'/></relation>
+  <relation id='41'><member type='way' ref='10' role='from'/><tag k='type' v='restriction:hgv'/></relation>
+  <relation id='42'><member type='way' ref='10' role=''/><tag k='type' v='route'/></relation>
+</osm>
+)";
+
+TEST_F(Osm2CdtTest, PointsOfInterestReadBackByCategoryWithNames) {
+  const std::string out = dir.path("poi.cdt");
+  const zgeo_osm::ConvertSummary summary = convert(write("poi.osm", kPoiFixture), out);
+  EXPECT_EQ(summary.pois, (std::map<uint32_t, uint32_t>{{16, 1}, {22, 2}, {23, 1}, {38, 1}, {41, 1}, {43, 1}}));
+  EXPECT_EQ(summary.dropped.at("turn restriction relations (not written)"), 2u);
+  auto poi = [&](uint32_t category, const char* name, double lat, double lon) {
+    return ReadPoi{category, name, zgeo_osm::map_point({static_cast<int32_t>(std::lround(lon * 1e7)),
+                                                        static_cast<int32_t>(std::lround(lat * 1e7))}, 0)};
+  };
+  const std::vector<ReadPoi> town = {poi(16, "", 43.7366, 7.4126), poi(22, "Le Louis", 43.7361, 7.4121),
+                                     poi(22, "Quick", 43.7362, 7.4122), poi(23, "", 43.7364, 7.4124),
+                                     poi(38, "Hôtel de Paris", 43.7363, 7.4123)};
+  const std::vector<ReadPoi> port = {poi(41, "Gare", 43.7265, 7.4305), poi(43, "Héliport", 43.7260, 7.4300)};
+  read_dataset(out, at(43.72, 7.39), at(43.75, 7.45), [&](zcore::GMapDataManager& manager) {
+    EXPECT_EQ(manager.package_level(68, false), 14u);
+    EXPECT_EQ(manager.package_level(30, false), 11u);
+    EXPECT_EQ(manager.package_level(10, false), 8u);
+    const PackedGeoCoordinate t = at(43.736, 7.412), p = at(43.726, 7.430);
+    ASSERT_NE(zcore::qnr_from_point(t, 14), zcore::qnr_from_point(p, 14));
+    EXPECT_EQ(read_poi_package(manager, zcore::qnr_from_point(t, 14), 68), town);
+    EXPECT_EQ(read_poi_package(manager, zcore::qnr_from_point(p, 14), 68), port);
+    // The coarser packages keep only their categories: 35 to 45 (the hotel,
+    // the station, the heliport) and 43 to 45.
+    ASSERT_EQ(zcore::qnr_from_point(t, 11), zcore::qnr_from_point(p, 11));
+    EXPECT_EQ(read_poi_package(manager, zcore::qnr_from_point(p, 11), 30),
+              (std::vector<ReadPoi>{town[4], port[0], port[1]}));
+    EXPECT_EQ(read_poi_package(manager, zcore::qnr_from_point(p, 8), 10), std::vector<ReadPoi>{port[1]});
+  });
+}
+
+TEST_F(Osm2CdtTest, BoxKeepsOnlyPointsOfInterestInside) {
+  const zgeo_osm::ConvertSummary summary =
+      convert(write("poi.osm", kPoiFixture), dir.path("poi.cdt"), zgeo_osm::GeoBox{7.40, 43.73, 7.42, 43.74});
+  EXPECT_EQ(summary.pois, (std::map<uint32_t, uint32_t>{{16, 1}, {22, 2}, {23, 1}, {38, 1}}));
+}
+
+// A road inside a square country boundary of two ways (the second one
+// drawn against the ring's direction) with a square hole, then what the
+// relation's members are.
+std::string boundary_fixture(const std::string& members) {
+  return R"(<?xml version='1.0' encoding='UTF-8'?>
+<osm version='0.6' generator='test'>
+  <node id='1' lat='43.735' lon='7.410'/>
+  <node id='2' lat='43.736' lon='7.411'/>
+  <node id='201' lat='43.60' lon='7.30'/>
+  <node id='202' lat='43.60' lon='7.60'/>
+  <node id='203' lat='43.90' lon='7.60'/>
+  <node id='204' lat='43.90' lon='7.30'/>
+  <node id='211' lat='43.80' lon='7.50'/>
+  <node id='212' lat='43.80' lon='7.55'/>
+  <node id='213' lat='43.85' lon='7.55'/>
+  <node id='214' lat='43.85' lon='7.50'/>
+  <way id='10'><nd ref='1'/><nd ref='2'/><tag k='highway' v='primary'/></way>
+  <way id='20'><nd ref='201'/><nd ref='202'/><nd ref='203'/></way>
+  <way id='21'><nd ref='201'/><nd ref='204'/><nd ref='203'/></way>
+  <way id='22'><nd ref='211'/><nd ref='212'/><nd ref='213'/><nd ref='214'/><nd ref='211'/></way>
+  <way id='23'><nd ref='201'/><nd ref='204'/></way>
+  <relation id='30'>)" + members + R"(
+    <tag k='type' v='boundary'/><tag k='boundary' v='administrative'/><tag k='admin_level' v='2'/>
+    <tag k='ISO3166-1:alpha3' v='MCO'/><tag k='name' v='Square'/></relation>
+</osm>
+)";
+}
+
+TEST_F(Osm2CdtTest, CountryPackageFromTheExtractsBoundary) {
+  const std::string out = dir.path("boundary.cdt");
+  const zgeo_osm::ConvertSummary summary = convert(
+      write("boundary.osm", boundary_fixture("<member type='way' ref='20' role='outer'/>"
+                                             "<member type='way' ref='21' role='outer'/>"
+                                             "<member type='way' ref='22' role='inner'/>")),
+      out);
+  ASSERT_EQ(summary.notes.size(), 1u);
+  EXPECT_NE(summary.notes[0].find("country package from MCO (relation 30 (Square)"), std::string::npos)
+      << summary.notes[0];
+  const uint32_t mco = static_cast<uint32_t>(zcore::country_index(u"MCO"));
+  read_dataset(out, at(43.72, 7.39), at(43.75, 7.45), [&](zcore::GMapDataManager& manager) {
+    EXPECT_EQ(manager.package_level(82, false), 8u);
+    EXPECT_EQ(zcore::countryAt(&manager, at(43.735, 7.410)), mco);  // the road
+    EXPECT_EQ(zcore::countryAt(&manager, at(43.65, 7.55)), mco);    // no road, inside
+    EXPECT_EQ(zcore::countryAt(&manager, at(43.825, 7.525)), 245u);  // the hole
+    EXPECT_EQ(zcore::countryAt(&manager, at(43.95, 7.45)), 245u);   // north of the square
+    EXPECT_EQ(zcore::countryAt(&manager, at(43.75, 7.25)), 245u);   // west of it
+  });
+}
+
+TEST_F(Osm2CdtTest, IncompleteBoundaryGivesAMessageAndNoCountryPackage) {
+  const struct {
+    const char* members;
+    const char* note;
+  } cases[] = {
+      {"<member type='way' ref='20' role='outer'/>", "its ways do not close into rings"},
+      {"<member type='way' ref='20' role='outer'/><member type='way' ref='99' role='outer'/>",
+       "1 member ways not in the extract"},
+      {"<member type='way' ref='20' role='outer'/><member type='way' ref='23' role='outer'/>",
+       "its ways do not close into rings"},
+      {"<member type='way' ref='22' role='inner'/>", "its ways do not close into rings"},  // no outer ring
+  };
+  for (const auto& c : cases) {
+    const std::string out = dir.path("incomplete.cdt");
+    const zgeo_osm::ConvertSummary summary = convert(write("incomplete.osm", boundary_fixture(c.members)), out);
+    ASSERT_EQ(summary.notes.size(), 2u) << c.members;
+    EXPECT_NE(summary.notes[0].find(c.note), std::string::npos) << summary.notes[0];
+    EXPECT_NE(summary.notes[1].find("no country package"), std::string::npos) << summary.notes[1];
+    read_dataset(out, at(43.72, 7.39), at(43.75, 7.45), [&](zcore::GMapDataManager& manager) {
+      EXPECT_EQ(manager.package_level(82, false), 255u) << c.members;  // not in the table
+      EXPECT_EQ(zcore::countryAt(&manager, at(43.735, 7.410)), 245u);
+    });
+  }
+}
+
+TEST(OsmBoundary, RingAssembly) {
+  using Ways = std::vector<std::vector<int64_t>>;
+  const struct {
+    Ways ways;
+    std::optional<Ways> rings;
+  } cases[] = {
+      {{{1, 2, 3, 1}}, Ways{{1, 2, 3, 1}}},
+      {{{1, 2}, {3, 2}, {3, 1}}, Ways{{1, 2, 3, 1}}},  // the second and third reversed
+      {{{1, 2, 3, 1}, {4, 5, 6, 4}}, Ways{{1, 2, 3, 1}, {4, 5, 6, 4}}},
+      {{{1, 2}, {2, 3}}, std::nullopt},  // open
+      {{{1, 2, 1}}, std::nullopt},       // no area
+      {{}, Ways{}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(zgeo_osm::assemble_rings(c.ways), c.rings);
+}
+
 TEST(OsmAttributes, StoredLengthAndHeading) {
   const std::pair<double, uint32_t> lengths[] = {{0, 0}, {6, 0}, {7, 12}, {260, 250}, {290, 300}, {330, 350},
                                                  {20000, 12750}};
@@ -333,6 +486,30 @@ TEST(OsmMapping, ClassesAndAttributes) {
   EXPECT_FALSE(zgeo_osm::map_road_tags(MapTags{{"building", "yes"}}));
 }
 
+TEST(OsmMapping, PoiCategories) {
+  const struct {
+    MapTags tags;
+    std::optional<uint32_t> category;
+  } cases[] = {
+      {{{"amenity", "restaurant"}}, 22u},
+      {{{"amenity", "pub"}}, 33u},
+      {{{"amenity", "parking"}}, 39u},
+      {{{"amenity", "parking"}, {"parking", "multi-storey"}}, 16u},
+      {{{"tourism", "guest_house"}}, 38u},
+      {{{"shop", "supermarket"}}, 23u},
+      {{{"shop", "mall"}}, 24u},
+      {{{"shop", "no"}}, std::nullopt},
+      {{{"shop", "bakery"}, {"amenity", "cafe"}}, 23u},  // cafes have no category of their own
+      {{{"railway", "station"}, {"shop", "kiosk"}}, 41u},  // the station rule comes first
+      {{{"amenity", "bench"}}, std::nullopt},
+      {{{"name", "Nothing"}}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const std::optional<uint32_t> got = zgeo_osm::map_poi_category(c.tags);
+    EXPECT_EQ(got, c.category) << (got ? zgeo_osm::poi_category_name(*got) : "none");
+  }
+}
+
 TEST(OsmBox, Parse) {
   EXPECT_TRUE(zgeo_osm::parse_box("7.349,43.715,7.491,43.770"));
   EXPECT_FALSE(zgeo_osm::parse_box("7.491,43.715,7.349,43.770"));  // west east of east
@@ -432,6 +609,56 @@ TEST(Osm2CdtMonaco, EveryRoadWayIsPresentWithinAMetre) {
     }
     EXPECT_GT(named, 1000u);
   });
+}
+
+TEST(Osm2CdtMonaco, PointsOfInterestPerCategoryMatchTheTaggedNodes) {
+  const std::string input = std::string(ZGEO_SHARED_DATA_DIR) + "/osm/monaco.osm.pbf";
+  if (!std::filesystem::exists(input)) GTEST_SKIP() << "no shared data at " << ZGEO_SHARED_DATA_DIR << " (monaco.osm.pbf)";
+  TempDir dir;
+  zgeo_osm::ConvertOptions options;
+  options.input = input;
+  options.output = dir.path("monaco.cdt");
+  const zgeo_osm::ConvertSummary summary = zgeo_osm::convert_osm(options);
+
+  const zgeo_osm::OsmExtract extract = zgeo_osm::read_osm_file(input);
+  std::map<uint32_t, uint32_t> tagged;
+  std::vector<ReadPoi> expected;
+  PackedGeoCoordinate low{~0u, ~0u}, high{0, 0};
+  for (const zgeo_osm::OsmPoi& p : extract.pois) {
+    ++tagged[p.category];
+    const PackedGeoCoordinate at = zgeo_osm::map_point(p.location, 0);
+    expected.push_back({p.category, p.name, at});
+    low = {std::min(low.x, at.x), std::min(low.y, at.y)};
+    high = {std::max(high.x, at.x), std::max(high.y, at.y)};
+  }
+  EXPECT_EQ(summary.pois, tagged);
+  EXPECT_GT(tagged[22], 50u);  // restaurants
+  EXPECT_GT(tagged[38], 10u);  // hotels
+  EXPECT_GT(tagged[23], 50u);  // shops
+
+  for (const auto& [id, loc] : extract.nodes) {
+    const PackedGeoCoordinate at = zgeo_osm::map_point(loc, 0);
+    low = {std::min(low.x, at.x), std::min(low.y, at.y)};
+    high = {std::max(high.x, at.x), std::max(high.y, at.y)};
+  }
+  std::vector<ReadPoi> got;
+  read_dataset(options.output, low, high, [&](zcore::GMapDataManager& manager) {
+    const uint32_t q0 = zcore::qnr_from_point(low, 14), q1 = zcore::qnr_from_point(high, 14);
+    uint32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    zcore::qnr_split(q0, x0, y0);
+    zcore::qnr_split(q1, x1, y1);
+    for (uint32_t y = y0; y <= y1; ++y) {
+      for (uint32_t x = x0; x <= x1; ++x) {
+        for (ReadPoi& p : read_poi_package(manager, zcore::qnr_make(x, y, 14), 68)) got.push_back(std::move(p));
+      }
+    }
+  });
+  std::sort(expected.begin(), expected.end());
+  std::sort(got.begin(), got.end());
+  std::map<uint32_t, uint32_t> read;
+  for (const ReadPoi& p : got) ++read[p.category];
+  EXPECT_EQ(read, tagged);
+  EXPECT_TRUE(got == expected);
 }
 
 }  // namespace

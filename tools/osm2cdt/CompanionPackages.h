@@ -31,6 +31,8 @@ inline constexpr uint16_t kFlagBridge = 0x80;
 struct CompanionPackages {
   // (qnr, package id) to body.
   std::map<std::pair<uint32_t, uint32_t>, zgeo_fixtures::Bytes> bodies;
+  // Point-of-interest bodies by (qnr, package id): packages 68, 30 and 10.
+  std::map<std::pair<uint32_t, uint32_t>, zgeo_fixtures::Bytes> pois;
   // Country package bodies by level-8 qnr (with --country only).
   std::map<uint32_t, zgeo_fixtures::Bytes> countries;
   std::map<std::string, uint32_t> dropped;

@@ -6,18 +6,22 @@
 #include "fixtures/ContainerWriter.h"
 #include "common/Qnr.h"
 #include "fixtures/HeaderWriter.h"
+#include "osm2cdt/PoiPackages.h"
 
 namespace zgeo_osm {
 
 using zgeo_fixtures::Bytes;
 
 Bytes dataset_header(zcore::PackedGeoCoordinate low, zcore::PackedGeoCoordinate high, bool with_country,
-                     uint32_t level, uint32_t shift) {
+                     bool with_pois, uint32_t level, uint32_t shift) {
   std::vector<zgeo_fixtures::PackageTableEntry> table;
   for (uint32_t p = zcore::kFirstRoadPackage; p <= zcore::kLastRoadPackage; ++p) table.push_back({p, level, shift, kStreetInfoPackage});
   table.push_back({kStreetInfoPackage, kStreetInfoLevel, 0, 255});
   for (uint32_t p : {kLinkPackage, kAttrPackage, kSpeedLimitPackage, kAverageSpeedPackage}) {
     table.push_back({p, level, 0, 255});
+  }
+  if (with_pois) {
+    for (const PoiPackageLevel& pkg : kPoiPackages) table.push_back({pkg.package, pkg.level, 0, 255});
   }
   if (with_country) table.push_back({kCountryPackage, kCountryLevel, 0, 255});
   zgeo_fixtures::HeaderWriter header;
@@ -55,8 +59,9 @@ Bytes build_dataset(const RoadNetwork& net, const TiledRoads& roads, const Compa
   }
   local.qnodes = static_cast<uint32_t>(qnodes.size());
   if (stats) *stats = local;
+  for (const auto& [key, body] : companions.pois) tree.node(key.first).add(key.second, body);
   for (const auto& [qnr, body] : companions.countries) tree.node(qnr).add(kCountryPackage, body);
-  return zgeo_fixtures::ContainerWriter::dataset(dataset_header(low, high, !companions.countries.empty()), tree);
+  return zgeo_fixtures::ContainerWriter::dataset(dataset_header(low, high, !companions.countries.empty(), !companions.pois.empty()), tree);
 }
 
 }  // namespace zgeo_osm

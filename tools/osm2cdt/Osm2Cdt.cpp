@@ -1,6 +1,8 @@
 #include "osm2cdt/Osm2Cdt.h"
 
+#include "osm2cdt/CountryBoundaries.h"
 #include "osm2cdt/CountryPackage.h"
+#include "osm2cdt/PoiPackages.h"
 
 #include <unistd.h>
 
@@ -16,7 +18,7 @@ namespace {
 
 // The items left out whatever the input: what this builder does not write.
 void note_unwritten(std::map<std::string, uint32_t>& dropped) {
-  dropped["not written: coarser levels 13 and 12, house numbers, POIs"] = 0;
+  dropped["not written: coarser levels 13 and 12, house numbers, points of interest on ways and areas"] = 0;
 }
 
 void write_atomically(const std::string& path, const zgeo_fixtures::Bytes& bytes) {
@@ -84,7 +86,21 @@ ConvertSummary convert_osm(const ConvertOptions& options) {
   for (const auto& [reason, n] : net.dropped) summary.dropped[reason] += n;
   note_unwritten(summary.dropped);
   CompanionPackages companions = build_companion_packages(net, roads, extract);
-  if (with_country) companions.countries = country_packages(roads, country);
+  PoiPackages pois = build_poi_packages(extract, options.box);
+  companions.pois = std::move(pois.bodies);
+  summary.pois = std::move(pois.per_category);
+  if (with_country) {
+    companions.countries = country_packages(roads, country);
+  } else {
+    BoundaryCountries countries = boundary_country_packages(extract);
+    for (const std::string& s : countries.used) summary.notes.push_back("country package from " + s);
+    for (const std::string& s : countries.skipped) summary.notes.push_back("country boundary left out: " + s);
+    if (countries.packages.empty()) {
+      summary.notes.push_back("no complete admin_level=2 boundary relation in the extract: no country package "
+                              "(package 82) written; give --country ISO3 to set one");
+    }
+    companions.countries = std::move(countries.packages);
+  }
   for (const auto& [reason, n] : companions.dropped) summary.dropped[reason] += n;
   const zgeo_fixtures::Bytes bytes = build_dataset(net, roads, companions, &summary.stats);
   summary.bytes = bytes.size();
@@ -101,6 +117,10 @@ void print_summary(std::ostream& out, const ConvertSummary& s) {
           << "): " << s.stats.elements_per_class[c] << " elements\n";
     }
   }
+  for (const auto& [category, n] : s.pois) {
+    out << "  points of interest, category " << category << " (" << poi_category_name(category) << "): " << n << "\n";
+  }
+  for (const std::string& note : s.notes) out << "  note: " << note << "\n";
   for (const auto& [reason, n] : s.dropped) {
     out << "  dropped: " << reason;
     if (n) out << ": " << n;

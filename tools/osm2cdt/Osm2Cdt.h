@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "osm2cdt/DatasetBuilder.h"
 #include "osm2cdt/RoadNetwork.h"
@@ -15,7 +16,8 @@ struct ConvertOptions {
   std::string input;
   std::string output;
   std::optional<GeoBox> box;
-  std::string country;      // ISO 3166 alpha-3, kept for the country package
+  std::string country;      // ISO 3166 alpha-3 for the whole extract; empty: the
+                            // extract's own admin_level=2 boundaries
   bool progress = false;    // a progress line on stderr while reading
 };
 
@@ -23,8 +25,10 @@ struct ConvertSummary {
   uint32_t ways = 0;                        // road ways read
   uint32_t elements = 0;
   DatasetStats stats;
+  std::map<uint32_t, uint32_t> pois;        // points of interest by category
   uint64_t bytes = 0;                       // container size
   std::map<std::string, uint32_t> dropped;  // left out, by reason
+  std::vector<std::string> notes;           // what the country package came from
 };
 
 // Converts; throws std::runtime_error with a readable message on bad input.

@@ -113,4 +113,85 @@ std::optional<RoadTags> map_road_tags(const TagSource& tags, std::string* reason
   return road;
 }
 
+namespace {
+
+// One rule: key=value (any value when value is null) gives the category.
+struct PoiRule {
+  const char* key;
+  const char* value;
+  uint32_t category;
+  const char* name;
+};
+
+// In matching order: the specific values before the catch-all ones.
+constexpr PoiRule kPoiRules[] = {
+    {"aeroway", "aerodrome", 43, "airport"},
+    {"amenity", "ferry_terminal", 35, "ferry terminal"},
+    {"railway", "station", 41, "railway station"},
+    {"railway", "subway_entrance", 42, "underground station"},
+    {"amenity", "hospital", 37, "hospital"},
+    {"amenity", "police", 40, "police"},
+    {"amenity", "fuel", 17, "petrol station"},
+    {"amenity", "post_office", 19, "post office"},
+    {"amenity", "car_rental", 20, "rent-a-car facility"},
+    {"amenity", "restaurant", 22, "restaurant"},
+    {"amenity", "fast_food", 22, "restaurant"},
+    {"amenity", "bar", 33, "bar/disco"},
+    {"amenity", "pub", 33, "bar/disco"},
+    {"amenity", "nightclub", 33, "bar/disco"},
+    {"amenity", "casino", 3, "casino"},
+    {"amenity", "cinema", 4, "cinema"},
+    {"amenity", "courthouse", 8, "courthouse"},
+    {"amenity", "arts_centre", 9, "cultural centre"},
+    {"amenity", "townhall", 12, "government office"},
+    {"amenity", "place_of_worship", 18, "place of worship"},
+    {"amenity", "theatre", 26, "theatre"},
+    {"amenity", "university", 29, "university"},
+    {"amenity", "library", 31, "library"},
+    {"amenity", "embassy", 34, "embassy"},
+    {"office", "diplomatic", 34, "embassy"},
+    {"amenity", "parking", 39, "parking area"},
+    {"highway", "rest_area", 21, "rest area"},
+    {"tourism", "museum", 14, "museum"},
+    {"tourism", "theme_park", 1, "amusement park"},
+    {"tourism", "attraction", 27, "tourist attraction"},
+    {"tourism", "information", 28, "tourist information"},
+    {"tourism", "zoo", 30, "zoo"},
+    {"tourism", "camp_site", 32, "camping"},
+    {"tourism", "hotel", 38, "hotel"},
+    {"tourism", "motel", 38, "hotel"},
+    {"tourism", "hostel", 38, "hotel"},
+    {"tourism", "guest_house", 38, "hotel"},
+    {"leisure", "golf_course", 11, "golf course"},
+    {"leisure", "stadium", 25, "stadium"},
+    {"shop", "car", 2, "car dealer"},
+    {"shop", "mall", 24, "shopping centre"},
+    {"shop", nullptr, 23, "shop"},
+};
+
+}  // namespace
+
+std::optional<uint32_t> map_poi_category(const TagSource& tags) {
+  for (const PoiRule& rule : kPoiRules) {
+    const char* v = tags.get(rule.key);
+    if (!v || std::strcmp(v, "no") == 0) continue;
+    if (rule.value && std::strcmp(v, rule.value) != 0) continue;
+    // Multi-storey and underground car parks are garages.
+    if (rule.category == 39) {
+      const char* parking = tags.get("parking");
+      if (parking && (std::strcmp(parking, "multi-storey") == 0 || std::strcmp(parking, "underground") == 0)) return 16;
+    }
+    return rule.category;
+  }
+  return std::nullopt;
+}
+
+const char* poi_category_name(uint32_t category) {
+  if (category == 16) return "parking garage";
+  for (const PoiRule& rule : kPoiRules) {
+    if (rule.category == category) return rule.name;
+  }
+  return "other";
+}
+
 }  // namespace zgeo_osm

@@ -43,6 +43,14 @@ uint32_t default_speed_kmh(uint32_t road_class);
 // 0 when not understood.
 uint32_t parse_maxspeed_kmh(std::string_view value);
 
+// The point-of-interest category of a node's tags (ids 0 to 50 of the
+// engine's category table), or nothing for a node this builder does not
+// keep. The first matching rule of the table wins.
+std::optional<uint32_t> map_poi_category(const TagSource& tags);
+
+// A printable name of a category for the summary ("restaurant", ...).
+const char* poi_category_name(uint32_t category);
+
 // A printable name of a class for the summary ("motorway", ..., "ferry").
 const char* road_class_name(uint32_t road_class);
 

@@ -3,9 +3,12 @@
 #include <osmium/handler.hpp>
 #include <osmium/io/any_input.hpp>
 #include <osmium/osm/node.hpp>
+#include <osmium/osm/relation.hpp>
 #include <osmium/osm/way.hpp>
 #include <osmium/visitor.hpp>
+#include <cstring>
 #include <stdexcept>
+#include <unordered_set>
 
 namespace zgeo_osm {
 namespace {
@@ -27,6 +30,11 @@ class RoadHandler : public osmium::handler::Handler {
     const osmium::Location loc = node.location();
     if (!loc.valid()) return;
     m_out.nodes[node.id()] = {loc.x(), loc.y()};
+    if (node.tags().empty()) return;
+    if (std::optional<uint32_t> category = map_poi_category(OsmiumTags(node.tags()))) {
+      const char* name = node.tags().get_value_by_key("name");
+      m_out.pois.push_back({node.id(), {loc.x(), loc.y()}, *category, name ? name : ""});
+    }
   }
 
   void way(const osmium::Way& way) {
@@ -44,9 +52,77 @@ class RoadHandler : public osmium::handler::Handler {
     m_out.ways.push_back(std::move(w));
   }
 
+  void relation(const osmium::Relation& relation) {
+    const osmium::TagList& tags = relation.tags();
+    if (const char* type = tags.get_value_by_key("type");
+        type && (std::strcmp(type, "restriction") == 0 || std::strncmp(type, "restriction:", 12) == 0)) {
+      ++m_out.dropped["turn restriction relations (not written)"];
+      return;
+    }
+    const char* boundary = tags.get_value_by_key("boundary");
+    const char* level = tags.get_value_by_key("admin_level");
+    if (!boundary || !level || std::strcmp(boundary, "administrative") != 0 || std::strcmp(level, "2") != 0) return;
+    OsmBoundary b;
+    b.id = relation.id();
+    const char* iso3 = tags.get_value_by_key("ISO3166-1:alpha3");
+    b.iso3 = iso3 ? iso3 : "";
+    const char* name = tags.get_value_by_key("name");
+    b.name = name ? name : "";
+    for (const osmium::RelationMember& m : relation.members()) {
+      if (m.type() != osmium::item_type::way) continue;
+      const bool inner = std::strcmp(m.role(), "inner") == 0;
+      if (!inner && m.role()[0] != 0 && std::strcmp(m.role(), "outer") != 0) continue;
+      (inner ? b.inner : b.outer).push_back({m.ref()});  // the way id, replaced by its nodes later
+    }
+    m_out.boundaries.push_back(std::move(b));
+  }
+
  private:
   OsmExtract& m_out;
 };
+
+// The second pass: the node lists of the boundaries' member ways.
+class BoundaryWayHandler : public osmium::handler::Handler {
+ public:
+  explicit BoundaryWayHandler(const std::unordered_set<int64_t>& wanted) : m_wanted(wanted) {}
+
+  void way(const osmium::Way& way) {
+    if (!m_wanted.count(way.id())) return;
+    std::vector<int64_t>& nodes = found[way.id()];
+    for (const osmium::NodeRef& ref : way.nodes()) nodes.push_back(ref.ref());
+  }
+
+  std::unordered_map<int64_t, std::vector<int64_t>> found;
+
+ private:
+  const std::unordered_set<int64_t>& m_wanted;
+};
+
+// Replaces the way ids of the boundaries' members by the ways' node lists
+// and counts the members the file does not hold.
+void read_boundary_ways(const std::string& path, OsmExtract& out) {
+  std::unordered_set<int64_t> wanted;
+  for (const OsmBoundary& b : out.boundaries) {
+    for (const auto* role : {&b.outer, &b.inner}) {
+      for (const std::vector<int64_t>& member : *role) wanted.insert(member[0]);
+    }
+  }
+  BoundaryWayHandler handler(wanted);
+  osmium::io::Reader reader(osmium::io::File(path), osmium::osm_entity_bits::way);
+  while (osmium::memory::Buffer buffer = reader.read()) osmium::apply(buffer, handler);
+  reader.close();
+  for (OsmBoundary& b : out.boundaries) {
+    for (auto* role : {&b.outer, &b.inner}) {
+      std::vector<std::vector<int64_t>> ways;
+      for (const std::vector<int64_t>& member : *role) {
+        auto it = handler.found.find(member[0]);
+        if (it == handler.found.end()) ++b.missing_ways;
+        else ways.push_back(it->second);
+      }
+      *role = std::move(ways);
+    }
+  }
+}
 
 }  // namespace
 
@@ -54,7 +130,8 @@ OsmExtract read_osm_file(const std::string& path, const ProgressFn& progress) {
   OsmExtract out;
   try {
     osmium::io::File file(path);
-    osmium::io::Reader reader(file, osmium::osm_entity_bits::node | osmium::osm_entity_bits::way);
+    osmium::io::Reader reader(file, osmium::osm_entity_bits::node | osmium::osm_entity_bits::way |
+                                                 osmium::osm_entity_bits::relation);
     RoadHandler handler(out);
     const uint64_t total = reader.file_size();
     while (osmium::memory::Buffer buffer = reader.read()) {
@@ -62,6 +139,7 @@ OsmExtract read_osm_file(const std::string& path, const ProgressFn& progress) {
       if (progress) progress(reader.offset(), total);
     }
     reader.close();
+    if (!out.boundaries.empty()) read_boundary_ways(path, out);
   } catch (const std::exception& e) {
     throw std::runtime_error("cannot read " + path + ": " + e.what());
   }

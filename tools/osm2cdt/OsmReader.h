@@ -1,7 +1,7 @@
 #pragma once
 // Reads the roads of an OpenStreetMap extract (XML, optionally gzip or bzip2
-// compressed, or PBF) with libosmium: every node location and every way that
-// the tag table keeps as a road.
+// compressed, or PBF) with libosmium: every node location, every way that
+// the tag table keeps as a road and every node it keeps as a point of interest.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -25,9 +25,30 @@ struct OsmWay {
   std::vector<int64_t> nodes;
 };
 
+// A node tagged as a point of interest.
+struct OsmPoi {
+  int64_t id = 0;
+  NodeLocation location;
+  uint32_t category = 0;
+  std::string name;
+};
+
+// A country boundary: a relation with boundary=administrative and
+// admin_level=2, its member ways' node lists by role.
+struct OsmBoundary {
+  int64_t id = 0;
+  std::string iso3;  // ISO3166-1:alpha3, empty when the relation has none
+  std::string name;
+  std::vector<std::vector<int64_t>> outer;  // member ways with role outer (or none)
+  std::vector<std::vector<int64_t>> inner;
+  uint32_t missing_ways = 0;                // members not in the file
+};
+
 struct OsmExtract {
   std::unordered_map<int64_t, NodeLocation> nodes;
   std::vector<OsmWay> ways;                 // in file order
+  std::vector<OsmPoi> pois;                 // in file order
+  std::vector<OsmBoundary> boundaries;      // admin_level=2 relations
   std::map<std::string, uint32_t> dropped;  // highway ways left out, by reason
 };
 
