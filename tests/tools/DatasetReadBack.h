@@ -115,6 +115,23 @@ inline void walk_elements(ReadDataset& d) {
   }
 }
 
+// Opens the dataset at `path` with the map-data manager (offline, a fresh
+// cache) and runs f on it before it shuts down.
+inline void with_dataset(const std::string& path, const std::function<void(zcore::GMapDataManager&)>& f) {
+  zcore::reset_process_state();
+  {
+    TempDir cache;
+    zcore::GMapDataManager manager;
+    auto* file = new zcore::GFile;
+    EXPECT_EQ(file->open(TempDir::widen(path).c_str(), zcore::GFile::kOpenReadOnly), 0u);
+    EXPECT_EQ(manager.init(file, cache.u16().c_str(), 0), 0u);
+    manager.set_online(false);
+    f(manager);
+    manager.shutdown();
+  }
+  zcore::reset_process_state();
+}
+
 // Opens the dataset at `path` and reads every road package of the level-14
 // tiles that cover [low, high].
 // `also` runs on the open manager before it shuts down.
@@ -122,41 +139,36 @@ inline ReadDataset read_dataset(const std::string& path, zcore::PackedGeoCoordin
                                 zcore::PackedGeoCoordinate high,
                                 const std::function<void(zcore::GMapDataManager&)>& also = {}) {
   ReadDataset d;
-  zcore::reset_process_state();
-  TempDir cache;
-  zcore::GMapDataManager manager;
-  auto* file = new zcore::GFile;
-  EXPECT_EQ(file->open(TempDir::widen(path).c_str(), zcore::GFile::kOpenReadOnly), 0u);
-  EXPECT_EQ(manager.init(file, cache.u16().c_str(), 0), 0u);
-  manager.set_online(false);
-  zcore::GMapDataHeader* header = manager.get_main_header();
-  EXPECT_NE(header, nullptr);
-  if (!header) return d;
-  d.format_version = header->format_version;
-  d.text_encoding = header->text_encoding;
-  for (uint32_t c = 0; c < 10; ++c) {
-    d.level[c] = header->packages.level(53 + c);
-    d.shift[c] = header->packages.shift(53 + c);
-  }
-  const uint32_t level = d.level[0];
-  uint32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  zcore::qnr_split(zcore::qnr_from_point(low, level), x0, y0);
-  zcore::qnr_split(zcore::qnr_from_point(high, level), x1, y1);
-  for (uint32_t y = y0; y <= y1; ++y) {
-    for (uint32_t x = x0; x <= x1; ++x) {
-      const uint32_t qnr = zcore::qnr_make(x, y, level);
-      for (uint32_t p = 53; p <= 62; ++p) {
-        zcore::GPackageRef ref;
-        if (manager.get_package(qnr, p, ref) != 0) continue;
-        ref.release();
-        d.packages[{qnr, p}] = read_segment_package(manager, qnr, p);
+  bool read = false;
+  with_dataset(path, [&](zcore::GMapDataManager& manager) {
+    zcore::GMapDataHeader* header = manager.get_main_header();
+    EXPECT_NE(header, nullptr);
+    if (!header) return;
+    read = true;
+    d.format_version = header->format_version;
+    d.text_encoding = header->text_encoding;
+    for (uint32_t c = 0; c < 10; ++c) {
+      d.level[c] = header->packages.level(53 + c);
+      d.shift[c] = header->packages.shift(53 + c);
+    }
+    const uint32_t level = d.level[0];
+    uint32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    zcore::qnr_split(zcore::qnr_from_point(low, level), x0, y0);
+    zcore::qnr_split(zcore::qnr_from_point(high, level), x1, y1);
+    for (uint32_t y = y0; y <= y1; ++y) {
+      for (uint32_t x = x0; x <= x1; ++x) {
+        const uint32_t qnr = zcore::qnr_make(x, y, level);
+        for (uint32_t p = 53; p <= 62; ++p) {
+          zcore::GPackageRef ref;
+          if (manager.get_package(qnr, p, ref) != 0) continue;
+          ref.release();
+          d.packages[{qnr, p}] = read_segment_package(manager, qnr, p);
+        }
       }
     }
-  }
-  if (also) also(manager);
-  manager.shutdown();
-  zcore::reset_process_state();
-  walk_elements(d);
+    if (also) also(manager);
+  });
+  if (read) walk_elements(d);
   return d;
 }
 

@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <cstdio>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <sstream>
 
 #include "common/CountryCodes.h"
 #include "mapdata/CountryQuadtree.h"
 #include "mapdata/GSegIdMap.h"
+#include "mapdata/RoadElementLookups.h"
 #include "mapdata/GStreetInfoCache.h"
 #include "mapdata/StreetInfo.h"
 #include "mapdata/GSegmentAttr.h"
@@ -660,6 +663,239 @@ TEST(Osm2CdtMonaco, PointsOfInterestPerCategoryMatchTheTaggedNodes) {
   EXPECT_EQ(read, tagged);
   EXPECT_TRUE(got == expected);
 }
+
+// The three real extracts, each converted once for the suite and checked
+// against its source: geometry and names of every element, the nearest-road
+// search at nodes inside named streets, junction links and one-way
+// directions for a fixed sample.
+struct ConvertedExtract {
+  TempDir dir;
+  std::string output;
+  zgeo_osm::OsmExtract extract;
+  zgeo_osm::RoadNetwork net;
+  zgeo_osm::TiledRoads roads;
+  PackedGeoCoordinate low{~0u, ~0u}, high{0, 0};
+  ReadDataset d;
+};
+
+class Osm2CdtExtracts : public ::testing::TestWithParam<const char*> {
+ protected:
+  static void TearDownTestSuite() { s_converted.clear(); }
+
+  // The converted extract, or null (the test then skips) when the shared
+  // data is absent.
+  static const ConvertedExtract* converted(const std::string& file) {
+    auto it = s_converted.find(file);
+    if (it != s_converted.end()) return it->second.get();
+    const std::string input = std::string(ZGEO_SHARED_DATA_DIR) + "/osm/" + file;
+    if (!std::filesystem::exists(input)) return nullptr;
+    auto c = std::make_unique<ConvertedExtract>();
+    zgeo_osm::ConvertOptions options;
+    options.input = input;
+    options.output = c->output = c->dir.path("extract.cdt");
+    const zgeo_osm::ConvertSummary summary = zgeo_osm::convert_osm(options);
+    c->extract = zgeo_osm::read_osm_file(input);
+    c->net = zgeo_osm::build_road_network(c->extract, std::nullopt);
+    c->roads = zgeo_osm::tile_road_network(c->net, c->extract);
+    EXPECT_EQ(summary.elements, c->net.elements.size());
+    for (const auto& e : c->net.elements) {
+      for (const auto& p : e.points) {
+        c->low = {std::min(c->low.x, p.x), std::min(c->low.y, p.y)};
+        c->high = {std::max(c->high.x, p.x), std::max(c->high.y, p.y)};
+      }
+    }
+    c->d = read_dataset(c->output, c->low, c->high);
+    std::printf("%s: %zu ways, %zu elements, %zu read back\n", file.c_str(), c->extract.ways.size(),
+                c->net.elements.size(), c->d.elements.size());
+    return (s_converted[file] = std::move(c)).get();
+  }
+
+  // A fixed sample of at most n of the items: evenly spaced over them.
+  template <class T>
+  static std::vector<T> sample(const std::vector<T>& all, size_t n) {
+    if (all.size() <= n) return all;
+    std::vector<T> out;
+    for (size_t i = 0; i < n; ++i) out.push_back(all[i * all.size() / n]);
+    return out;
+  }
+
+  static std::map<std::string, std::unique_ptr<ConvertedExtract>> s_converted;
+};
+
+std::map<std::string, std::unique_ptr<ConvertedExtract>> Osm2CdtExtracts::s_converted;
+
+#define ZGEO_CONVERTED(c)                                                                        \
+  const ConvertedExtract* c = converted(GetParam());                                             \
+  if (!c) GTEST_SKIP() << "no shared data at " << ZGEO_SHARED_DATA_DIR << " (" << GetParam() << ")"
+
+// Every road way is present as elements whose polylines pass within a metre
+// of each of its nodes and whose names the engine reads back as the way's.
+TEST_P(Osm2CdtExtracts, EveryRoadWayIsPresentWithinAMetreWithItsName) {
+  ZGEO_CONVERTED(c);
+  EXPECT_EQ(c->d.elements.size(), c->net.elements.size());
+  std::map<int64_t, std::vector<uint32_t>> by_way;
+  for (uint32_t e = 0; e < c->net.elements.size(); ++e) by_way[c->net.elements[e].way_id].push_back(e);
+  uint32_t ways = 0, nodes = 0;
+  for (const zgeo_osm::OsmWay& way : c->extract.ways) {
+    if (way.nodes.size() < 2) continue;
+    ++ways;
+    ASSERT_TRUE(by_way.count(way.id)) << "way " << way.id << " has no element";
+    for (int64_t n : way.nodes) {
+      const PackedGeoCoordinate p = zgeo_osm::map_point(c->extract.nodes.at(n), 0);
+      double best = 1e30;
+      for (uint32_t e : by_way[way.id]) {
+        auto it = c->d.elements.find({c->roads.ids[e].qnr, c->roads.ids[e].index_word});
+        if (it != c->d.elements.end()) best = std::min(best, metres_to_polyline(p, it->second));
+      }
+      EXPECT_LT(best, 1.0) << "way " << way.id << " node " << n;
+      ++nodes;
+    }
+  }
+  EXPECT_GT(ways, 500u);
+  uint32_t named = 0;
+  with_dataset(c->output, [&](zcore::GMapDataManager& manager) {
+    expect_engine_walks(manager, c->d);
+    zcore::GStreetInfoCache cache(&manager);
+    for (uint32_t e = 0; e < c->net.elements.size(); ++e) {
+      const zgeo_osm::RoadTags& road = c->extract.ways[c->net.elements[e].way_index].road;
+      zcore::StreetInfo info;
+      ASSERT_EQ(cache.get_street_info(c->roads.ids[e].index_word, c->roads.ids[e].qnr, info, zcore::kWantTexts), 0u);
+      EXPECT_EQ(utf8(info.name), road.name) << "way " << c->net.elements[e].way_id;
+      if (!road.ref.empty()) {
+        EXPECT_TRUE(info.has_route) << "way " << c->net.elements[e].way_id;
+      }
+      named += !road.name.empty();
+    }
+  });
+  EXPECT_GT(named, 300u);
+  std::printf("%s: %u ways, %u nodes within a metre, %u named elements\n", GetParam(), ways, nodes, named);
+}
+
+// At the position of a node inside a named street (used by no other way and
+// not its end) the nearest road element is one of that street.
+TEST_P(Osm2CdtExtracts, NearestRoadAtANodeOfANamedStreetIsThatStreet) {
+  ZGEO_CONVERTED(c);
+  std::map<int64_t, uint32_t> uses;
+  for (const zgeo_osm::OsmWay& way : c->extract.ways) {
+    for (int64_t n : way.nodes) ++uses[n];
+  }
+  struct Probe {
+    int64_t node;
+    uint32_t way_index;
+  };
+  std::vector<Probe> all;
+  for (uint32_t w = 0; w < c->extract.ways.size(); ++w) {
+    const zgeo_osm::OsmWay& way = c->extract.ways[w];
+    if (way.road.name.empty() || way.road.ferry) continue;
+    for (size_t i = 1; i + 1 < way.nodes.size(); ++i) {
+      if (uses[way.nodes[i]] == 1) all.push_back({way.nodes[i], w});
+    }
+  }
+  std::sort(all.begin(), all.end(), [](const Probe& a, const Probe& b) { return a.node < b.node; });
+  const std::vector<Probe> probes = sample(all, 50);
+  ASSERT_EQ(probes.size(), 50u);
+  uint32_t passed = 0;
+  with_dataset(c->output, [&](zcore::GMapDataManager& manager) {
+    zcore::GStreetInfoCache cache(&manager);
+    for (const Probe& p : probes) {
+      const zgeo_osm::OsmWay& way = c->extract.ways[p.way_index];
+      zcore::ElementId found;
+      ASSERT_EQ(zcore::find_nearest_road_element(&manager, zgeo_osm::map_point(c->extract.nodes.at(p.node), 0), 0x1FF,
+                                                 found, nullptr, nullptr),
+                0u)
+          << "node " << p.node;
+      zcore::StreetInfo info;
+      ASSERT_EQ(cache.get_street_info(found.index_word, found.qnr, info, zcore::kWantTexts), 0u);
+      EXPECT_EQ(utf8(info.name), way.road.name) << "node " << p.node << " of way " << way.id;
+      passed += utf8(info.name) == way.road.name;
+    }
+  });
+  std::printf("%s: nearest road named right at %u of %zu nodes (of %zu candidates)\n", GetParam(), passed,
+              probes.size(), all.size());
+}
+
+// The junction at each end of a sample of elements links exactly the other
+// elements that start or end at that OSM node; a one-way element's
+// direction follows its way's node order.
+TEST_P(Osm2CdtExtracts, JunctionLinksAndOneWayDirections) {
+  ZGEO_CONVERTED(c);
+  const auto& elements = c->net.elements;
+  std::map<int64_t, std::set<std::pair<uint32_t, uint8_t>>> touches;  // node -> (element, end)
+  for (uint32_t e = 0; e < elements.size(); ++e) {
+    touches[elements[e].first_node].insert({e, 0});
+    touches[elements[e].last_node].insert({e, 1});
+  }
+  auto key = [](const zcore::ElementId& id) { return std::make_pair(id.qnr, id.index_word); };
+  std::map<std::pair<uint32_t, uint32_t>, uint32_t> by_id;
+  for (uint32_t e = 0; e < elements.size(); ++e) by_id[key(c->roads.ids[e])] = e;
+
+  std::vector<uint32_t> junction_elements, oneway_elements;
+  for (uint32_t e = 0; e < elements.size(); ++e) {
+    if (elements[e].first_node == elements[e].last_node) continue;  // a closed loop: both ends at one node
+    if (touches[elements[e].first_node].size() > 1 || touches[elements[e].last_node].size() > 1) {
+      junction_elements.push_back(e);
+    }
+    if (c->extract.ways[elements[e].way_index].road.oneway != 0) oneway_elements.push_back(e);
+  }
+  const std::vector<uint32_t> linked = sample(junction_elements, 100), oneway = sample(oneway_elements, 50);
+  ASSERT_EQ(linked.size(), 100u);
+  ASSERT_GE(oneway.size(), 20u);
+  uint32_t links_ok = 0, oneway_ok = 0;
+  with_dataset(c->output, [&](zcore::GMapDataManager& manager) {
+    for (uint32_t e : linked) {
+      const zcore::ElementId id = c->roads.ids[e];
+      for (uint8_t end = 0; end < 2; ++end) {
+        const int64_t node = end ? elements[e].last_node : elements[e].first_node;
+        std::set<std::pair<uint32_t, uint8_t>> expected = touches[node];
+        expected.erase({e, end});
+        zcore::GSegIdMap links(&manager);
+        const PackedGeoCoordinate at = end ? elements[e].points.back() : elements[e].points.front();
+        ASSERT_EQ(links.load(zcore::qnr_from_point(at, 14), 69), 0u);
+        zcore::GSegmentAttr attr;
+        std::set<std::pair<uint32_t, uint8_t>> got;
+        if (links.get_links(id, end, attr, false) == 0) {
+          for (uint32_t i = 0; i < attr.link_count; ++i) {
+            auto it = by_id.find(key(attr.links[i].segment));
+            got.insert({it == by_id.end() ? ~0u : it->second, attr.links[i].end});
+          }
+        }
+        EXPECT_EQ(got, expected) << "element " << e << " of way " << elements[e].way_id << " end " << int(end)
+                                 << " node " << node;
+        links_ok += got == expected;
+      }
+    }
+    zcore::GStreetAttrReader attrs(&manager);
+    for (uint32_t e : oneway) {
+      const zcore::ElementId id = c->roads.ids[e];
+      const zgeo_osm::OsmWay& way = c->extract.ways[elements[e].way_index];
+      // The element runs in the way's node order: it starts at its first
+      // node, which comes before its last one in the way.
+      const auto first = std::find(way.nodes.begin(), way.nodes.end(), elements[e].first_node);
+      const auto last = std::find(first, way.nodes.end(), elements[e].last_node);
+      EXPECT_NE(last, way.nodes.end()) << "way " << way.id;
+      const std::vector<PackedGeoCoordinate>& line = c->d.elements.at(key(id));
+      EXPECT_LT(metres_between(line.front(), zgeo_osm::map_point(c->extract.nodes.at(elements[e].first_node), 0)), 1.0);
+      EXPECT_LT(metres_between(line.back(), zgeo_osm::map_point(c->extract.nodes.at(elements[e].last_node), 0)), 1.0);
+      ASSERT_EQ(attrs.load(id.qnr), 0u);
+      zcore::GSegmentAttrPart a;
+      ASSERT_EQ(attrs.find(id, a), 0u);
+      const uint32_t want = way.road.oneway > 0 ? 1u : 2u;
+      EXPECT_EQ(a.direction, want) << "way " << way.id;
+      oneway_ok += a.direction == want;
+    }
+  });
+  std::printf("%s: links right at %u of %zu element ends, direction right for %u of %zu one-way elements\n",
+              GetParam(), links_ok, 2 * linked.size(), oneway_ok, oneway.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(RealData, Osm2CdtExtracts,
+                         ::testing::Values("monaco.osm.pbf", "north-bayreuth.osm.gz", "andorra.osm.pbf"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           std::string name = info.param;
+                           name = name.substr(0, name.find('.'));
+                           name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
+                           return name;
+                         });
 
 }  // namespace
 }  // namespace zgeo_test
