@@ -177,6 +177,63 @@ TEST_F(Osm2CdtTest, AttributesSpeedsAndJunctionLinksReadBack) {
   });
 }
 
+// Levels 13 and 12 carry the coarser networks over the level-14 ids: the
+// primary and secondary roads at level 13, the primary only at level 12,
+// never the residential road or the ferry.
+TEST_F(Osm2CdtTest, CoarserNetworksReadBackAtLevels13And12) {
+  const std::string out = dir.path("fixture.cdt");
+  convert(write("fixture.osm", kFixture), out);
+  const uint32_t q1 = zcore::qnr_from_point(at(43.735, 7.410), 14);
+  const uint32_t q7 = zcore::qnr_from_point(at(43.740, 7.395), 14);
+  const uint32_t q9 = zcore::qnr_from_point(at(43.730, 7.420), 14);
+  const zcore::ElementId first{zcore::make_index_word(55, 0), q1};
+  const zcore::ElementId second{zcore::make_index_word(55, 1), q1};
+  const zcore::ElementId side{zcore::make_index_word(59, 0), q1};
+  const zcore::ElementId secondary{zcore::make_index_word(56, 0), q7};
+  const zcore::ElementId ferry{zcore::make_index_word(62, 0), q9};
+  struct Case {
+    uint32_t level;
+    uint32_t links;
+    bool with_secondary;
+  };
+  for (const Case& c : {Case{13, 48, true}, Case{12, 43, false}}) {
+    SCOPED_TRACE(c.level);
+    read_dataset(out, at(43.72, 7.39), at(43.75, 7.45), [&](zcore::GMapDataManager& manager) {
+      const uint32_t routing = zcore::qnr_to_level(q1, c.level);
+      zcore::GStreetAttrReader attrs(&manager);
+      ASSERT_EQ(attrs.load(routing), 0u);
+      zcore::GSegmentAttrPart a;
+      ASSERT_EQ(attrs.find(first, a), 0u);
+      EXPECT_EQ(a.direction, 1u);  // oneway=yes
+      EXPECT_EQ(a.average_speed, 70u);
+      EXPECT_EQ(a.end_qnr, q1);
+      EXPECT_EQ(a.length, 250u);
+      ASSERT_EQ(attrs.find(second, a), 0u);
+      EXPECT_NE(attrs.find(side, a), 0u);
+      // Every element held is a major one.
+      for (uint32_t i = 0; attrs.segment_id(i); ++i) {
+        EXPECT_LE(attrs.segment_id(i)->package(), c.with_secondary ? 56u : 55u);
+      }
+      zcore::GStreetAttrReader other(&manager);
+      const bool secondary_found = other.load(zcore::qnr_to_level(q7, c.level)) == 0u && other.find(secondary, a) == 0u;
+      EXPECT_EQ(secondary_found, c.with_secondary);
+      if (other.load(zcore::qnr_to_level(q9, c.level)) == 0u) {
+        EXPECT_NE(other.find(ferry, a), 0u);
+      }
+
+      // Node 3 joins the two primary elements only: the side road is not
+      // in this network.
+      zcore::GSegIdMap links(&manager);
+      ASSERT_EQ(links.load(routing, c.links), 0u);
+      zcore::GSegmentAttr at_end;
+      ASSERT_EQ(links.get_links(first, 1, at_end, false), 0u);
+      ASSERT_EQ(at_end.link_count, 1u);
+      EXPECT_EQ(at_end.links[0].segment, second);
+      EXPECT_EQ(at_end.links[0].end, 0u);
+    });
+  }
+}
+
 TEST_F(Osm2CdtTest, CountryPackageGivesRoadTilesTheCountry) {
   const std::string out = dir.path("country.cdt");
   convert(write("fixture.osm", kFixture), out, std::nullopt, "MCO");

@@ -6,6 +6,7 @@
 #include "common/Qnr.h"
 #include "fixtures/StreetAttrWriter.h"
 #include "fixtures/StreetInfoWriter.h"
+#include "mapdata/StreetAttrPackages.h"
 
 namespace zgeo_osm {
 namespace {
@@ -97,52 +98,78 @@ CompanionPackages build_companion_packages(const RoadNetwork& net, const TiledRo
   auto road_of = [&](uint32_t e) -> const RoadTags& { return extract.ways[net.elements[e].way_index].road; };
   auto end_qnr_of = [&](uint32_t e) { return zcore::qnr_from_point(net.elements[e].points.back(), kRoadLevel); };
 
-  // Attributes and speeds.
-  for (const auto& [qnr, q] : qnodes) {
-    zgeo_fixtures::AttrPackageSpec spec;
-    spec.qnr = qnr;
-    spec.version = kStreetAttrVersion;
-    spec.format_version = 50000;
-    std::vector<uint32_t> limits, averages;
-    for (uint32_t e : q.elements) {
-      const RoadTags& road = road_of(e);
-      const RoadElementSpec& element = net.elements[e];
-      spec.ids.push_back(roads.ids[e]);
-      zgeo_fixtures::AttrRecordSpec r;
-      r.direction = road.oneway > 0 ? 1 : road.oneway < 0 ? 2 : 3;
-      r.end_qnr = end_qnr_of(e);
-      r.heading = heading_octant(element.points[0], element.points[1]);
-      r.length = stored_length(polyline_metres(element.points));
-      r.flags = (road.roundabout ? kFlagRoundabout : 0) | (road.tunnel ? kFlagTunnel : 0) |
-                (road.toll ? kFlagToll : 0) | (road.link ? kFlagLink : 0) | (road.bridge ? kFlagBridge : 0);
-      spec.records.push_back(r);
-      limits.push_back(road.maxspeed_kmh);
-      const uint32_t fallback = default_speed_kmh(road.road_class);
-      averages.push_back(road.maxspeed_kmh ? std::min(road.maxspeed_kmh, fallback) : fallback);
+  // Attributes, speeds and junction links: the full network at level 14,
+  // the coarser networks of the major classes at levels 13 and 12, each over
+  // the level-14 element ids.
+  for (const RoutingLevel& network : kRoutingLevels) {
+    const zcore::StreetAttrPackages packages = zcore::street_attr_packages(network.level);
+    auto in_network = [&](uint32_t e) {
+      return !roads.ids[e].is_none() && roads.ids[e].package() - zcore::kFirstRoadPackage <= network.last_class;
+    };
+    // Own elements of every QNode of this level, in id order.
+    std::map<uint32_t, std::vector<uint32_t>> own_by_qnr;
+    if (network.level == kRoadLevel) {
+      for (const auto& [qnr, q] : qnodes) own_by_qnr[qnr] = q.elements;
+    } else {
+      std::map<uint32_t, std::vector<std::pair<zcore::ElementId, uint32_t>>> by_qnr;
+      for (uint32_t e = 0; e < roads.ids.size(); ++e) {
+        if (in_network(e)) by_qnr[zcore::qnr_to_level(roads.ids[e].qnr, network.level)].push_back({roads.ids[e], e});
+      }
+      for (auto& [qnr, list] : by_qnr) {
+        std::sort(list.begin(), list.end(), [](const auto& a, const auto& b) {
+          return a.first.qnr != b.first.qnr ? a.first.qnr < b.first.qnr : a.first.index_word < b.first.index_word;
+        });
+        for (const auto& item : list) own_by_qnr[qnr].push_back(item.second);
+      }
     }
-    out.bodies[{qnr, kAttrPackage}] = zgeo_fixtures::write_attr_package(spec);
-    out.bodies[{qnr, kSpeedLimitPackage}] = zgeo_fixtures::write_speed_package(limits);
-    out.bodies[{qnr, kAverageSpeedPackage}] = zgeo_fixtures::write_speed_package(averages);
-  }
+    for (const auto& [qnr, elements] : own_by_qnr) {
+      zgeo_fixtures::AttrPackageSpec spec;
+      spec.qnr = qnr;
+      spec.version = kStreetAttrVersion;
+      spec.format_version = 50000;
+      std::vector<uint32_t> limits, averages;
+      for (uint32_t e : elements) {
+        const RoadTags& road = road_of(e);
+        const RoadElementSpec& element = net.elements[e];
+        spec.ids.push_back(roads.ids[e]);
+        zgeo_fixtures::AttrRecordSpec r;
+        r.direction = road.oneway > 0 ? 1 : road.oneway < 0 ? 2 : 3;
+        r.end_qnr = end_qnr_of(e);
+        r.heading = heading_octant(element.points[0], element.points[1]);
+        r.length = stored_length(polyline_metres(element.points));
+        r.flags = (road.roundabout ? kFlagRoundabout : 0) | (road.tunnel ? kFlagTunnel : 0) |
+                  (road.toll ? kFlagToll : 0) | (road.link ? kFlagLink : 0) | (road.bridge ? kFlagBridge : 0);
+        spec.records.push_back(r);
+        limits.push_back(road.maxspeed_kmh);
+        const uint32_t fallback = default_speed_kmh(road.road_class);
+        averages.push_back(road.maxspeed_kmh ? std::min(road.maxspeed_kmh, fallback) : fallback);
+      }
+      out.bodies[{qnr, packages.attributes}] = zgeo_fixtures::write_attr_package(spec);
+      // The speed-limit package is the level-14 one at every level.
+      if (network.level == kRoadLevel) {
+        out.bodies[{qnr, packages.speed_limits}] = zgeo_fixtures::write_speed_package(limits);
+      }
+      out.bodies[{qnr, packages.average_speeds}] = zgeo_fixtures::write_speed_package(averages);
+    }
 
-  // Junction links: one junction per OSM node where elements start or end,
-  // held by the QNode of that point.
-  {
+    // One junction per OSM node where elements of the network start or
+    // end, held by the QNode of this level that holds that point.
     struct Touch {
       uint32_t element;
       bool end;
     };
     std::map<uint32_t, std::map<int64_t, std::vector<Touch>>> junctions;  // qnr -> node -> touches
     for (uint32_t e = 0; e < net.elements.size(); ++e) {
-      if (roads.ids[e].is_none()) continue;
-      junctions[zcore::qnr_from_point(net.elements[e].points.front(), kRoadLevel)][net.elements[e].first_node]
+      if (!in_network(e)) continue;
+      junctions[zcore::qnr_from_point(net.elements[e].points.front(), network.level)][net.elements[e].first_node]
           .push_back({e, false});
-      junctions[end_qnr_of(e)][net.elements[e].last_node].push_back({e, true});
+      junctions[zcore::qnr_from_point(net.elements[e].points.back(), network.level)][net.elements[e].last_node]
+          .push_back({e, true});
     }
     for (const auto& [qnr, nodes] : junctions) {
-      const QNodeSegments& own = qnodes[qnr];
+      const std::vector<uint32_t>& own = own_by_qnr[qnr];
       std::map<uint32_t, uint32_t> local;  // element -> local index
-      for (uint32_t i = 0; i < own.elements.size(); ++i) local[own.elements[i]] = i;
+      for (uint32_t i = 0; i < own.size(); ++i) local[own[i]] = i;
       zgeo_fixtures::LinkPackageSpec spec;
       for (const auto& [node, touches] : nodes) {
         zgeo_fixtures::JunctionSpec j;
@@ -152,7 +179,7 @@ CompanionPackages build_companion_packages(const RoadNetwork& net, const TiledRo
           if (it != local.end()) {
             index = it->second;
           } else {
-            index = static_cast<uint32_t>(own.elements.size() + spec.foreign.size());
+            index = static_cast<uint32_t>(own.size() + spec.foreign.size());
             local[t.element] = index;
             spec.foreign.push_back(roads.ids[t.element]);
           }
@@ -171,14 +198,14 @@ CompanionPackages build_companion_packages(const RoadNetwork& net, const TiledRo
       std::vector<uint32_t> renumber(order.size());
       std::vector<zcore::ElementId> sorted;
       for (uint32_t i = 0; i < order.size(); ++i) renumber[order[i]] = i, sorted.push_back(spec.foreign[order[i]]);
-      const uint32_t s = static_cast<uint32_t>(own.elements.size());
+      const uint32_t s = static_cast<uint32_t>(own.size());
       for (auto& j : spec.junctions) {
         for (auto& entry : j.entries) {
           if (entry.local_index >= s) entry.local_index = s + renumber[entry.local_index - s];
         }
       }
       spec.foreign = std::move(sorted);
-      out.bodies[{qnr, kLinkPackage}] = zgeo_fixtures::write_link_package(spec);
+      out.bodies[{qnr, packages.links}] = zgeo_fixtures::write_link_package(spec);
     }
   }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The companion packages of the level-14 road packages: street information
 // (package 63, one per level-13 node), street attributes (70), speed limits
-// (87), average speeds (88) and junction links (69), each through the
-// fixture library's writers.
+// (87), average speeds (88) and junction links (69), and those of the
+// coarser networks at levels 13 (49, 89, 48) and 12 (44, 90, 43), each
+// through the fixture library's writers.
 #include <cstdint>
 #include <map>
 #include <string>
@@ -19,6 +20,14 @@ inline constexpr uint32_t kSpeedLimitPackage = 87;
 inline constexpr uint32_t kAverageSpeedPackage = 88;
 inline constexpr uint32_t kLinkPackage = 69;
 inline constexpr uint8_t kStreetAttrVersion = 2;
+
+// The routing networks: level 14 carries every road class, the coarser
+// levels 13 and 12 only the major classes, over the level-14 element ids.
+struct RoutingLevel {
+  uint32_t level;
+  uint32_t last_class;  // classes 0 to last_class are in the network
+};
+inline constexpr RoutingLevel kRoutingLevels[] = {{14, 9}, {13, 3}, {12, 2}};
 
 // Stored attribute flags (13 bits) that this builder sets. Bits 0x2 and 0x8
 // steer the readers' average speeds and are left clear.

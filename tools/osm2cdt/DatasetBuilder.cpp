@@ -6,6 +6,7 @@
 #include "fixtures/ContainerWriter.h"
 #include "common/Qnr.h"
 #include "fixtures/HeaderWriter.h"
+#include "mapdata/StreetAttrPackages.h"
 #include "osm2cdt/PoiPackages.h"
 
 namespace zgeo_osm {
@@ -19,6 +20,13 @@ Bytes dataset_header(zcore::PackedGeoCoordinate low, zcore::PackedGeoCoordinate 
   table.push_back({kStreetInfoPackage, kStreetInfoLevel, 0, 255});
   for (uint32_t p : {kLinkPackage, kAttrPackage, kSpeedLimitPackage, kAverageSpeedPackage}) {
     table.push_back({p, level, 0, 255});
+  }
+  for (const RoutingLevel& network : kRoutingLevels) {
+    if (network.level == level) continue;
+    const zcore::StreetAttrPackages packages = zcore::street_attr_packages(network.level);
+    for (uint32_t p : {packages.links, packages.attributes, packages.average_speeds}) {
+      table.push_back({p, network.level, 0, 255});
+    }
   }
   if (with_pois) {
     for (const PoiPackageLevel& pkg : kPoiPackages) table.push_back({pkg.package, pkg.level, 0, 255});
