@@ -154,8 +154,10 @@ TEST_F(Osm2CdtTest, AttributesSpeedsAndJunctionLinksReadBack) {
     EXPECT_EQ(a.end_qnr, q1);
     EXPECT_EQ(a.heading, 1u);  // north-east
     EXPECT_EQ(a.length, 250u);  // 272 m, stored as the nearest table length
+    EXPECT_EQ(a.coarser, 1u);     // the primary road is in the level-13 network
     ASSERT_EQ(attrs.find(side, a), 0u);
     EXPECT_EQ(a.direction, 3u);
+    EXPECT_EQ(a.coarser, 0u);
     ASSERT_EQ(attrs.load(q9), 0u);
     ASSERT_EQ(attrs.find(ferry, a), 0u);
     EXPECT_EQ(a.flags & zcore::kAttrFlagFerry, zcore::kAttrFlagFerry);
@@ -195,8 +197,9 @@ TEST_F(Osm2CdtTest, CoarserNetworksReadBackAtLevels13And12) {
     uint32_t level;
     uint32_t links;
     bool with_secondary;
+    uint8_t primary_coarser;  // the primary road is also in the next coarser network
   };
-  for (const Case& c : {Case{13, 48, true}, Case{12, 43, false}}) {
+  for (const Case& c : {Case{13, 48, true, 1}, Case{12, 43, false, 0}}) {
     SCOPED_TRACE(c.level);
     read_dataset(out, at(43.72, 7.39), at(43.75, 7.45), [&](zcore::GMapDataManager& manager) {
       const uint32_t routing = zcore::qnr_to_level(q1, c.level);
@@ -208,6 +211,7 @@ TEST_F(Osm2CdtTest, CoarserNetworksReadBackAtLevels13And12) {
       EXPECT_EQ(a.average_speed, 70u);
       EXPECT_EQ(a.end_qnr, q1);
       EXPECT_EQ(a.length, 250u);
+      EXPECT_EQ(a.coarser, c.primary_coarser);
       ASSERT_EQ(attrs.find(second, a), 0u);
       EXPECT_NE(attrs.find(side, a), 0u);
       // Every element held is a major one.

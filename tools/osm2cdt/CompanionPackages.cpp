@@ -101,7 +101,10 @@ CompanionPackages build_companion_packages(const RoadNetwork& net, const TiledRo
   // Attributes, speeds and junction links: the full network at level 14,
   // the coarser networks of the major classes at levels 13 and 12, each over
   // the level-14 element ids.
-  for (const RoutingLevel& network : kRoutingLevels) {
+  for (size_t n = 0; n < std::size(kRoutingLevels); ++n) {
+    const RoutingLevel& network = kRoutingLevels[n];
+    // Classes that the next coarser network also carries (none below 12).
+    const uint32_t coarser_classes = n + 1 < std::size(kRoutingLevels) ? kRoutingLevels[n + 1].last_class + 1 : 0;
     const zcore::StreetAttrPackages packages = zcore::street_attr_packages(network.level);
     auto in_network = [&](uint32_t e) {
       return !roads.ids[e].is_none() && roads.ids[e].package() - zcore::kFirstRoadPackage <= network.last_class;
@@ -134,6 +137,7 @@ CompanionPackages build_companion_packages(const RoadNetwork& net, const TiledRo
         spec.ids.push_back(roads.ids[e]);
         zgeo_fixtures::AttrRecordSpec r;
         r.direction = road.oneway > 0 ? 1 : road.oneway < 0 ? 2 : 3;
+        r.coarser = roads.ids[e].package() - zcore::kFirstRoadPackage < coarser_classes;
         r.end_qnr = end_qnr_of(e);
         r.heading = heading_octant(element.points[0], element.points[1]);
         r.length = stored_length(polyline_metres(element.points));
