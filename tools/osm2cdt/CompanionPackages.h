@@ -15,10 +15,6 @@ namespace zgeo_osm {
 
 inline constexpr uint32_t kStreetInfoPackage = 63;
 inline constexpr uint32_t kStreetInfoLevel = 13;
-inline constexpr uint32_t kAttrPackage = 70;
-inline constexpr uint32_t kSpeedLimitPackage = 87;
-inline constexpr uint32_t kAverageSpeedPackage = 88;
-inline constexpr uint32_t kLinkPackage = 69;
 inline constexpr uint8_t kStreetAttrVersion = 2;
 
 // The routing networks: level 14 carries every road class, the coarser

@@ -18,15 +18,14 @@ Bytes dataset_header(zcore::PackedGeoCoordinate low, zcore::PackedGeoCoordinate 
   std::vector<zgeo_fixtures::PackageTableEntry> table;
   for (uint32_t p = zcore::kFirstRoadPackage; p <= zcore::kLastRoadPackage; ++p) table.push_back({p, level, shift, kStreetInfoPackage});
   table.push_back({kStreetInfoPackage, kStreetInfoLevel, 0, 255});
-  for (uint32_t p : {kLinkPackage, kAttrPackage, kSpeedLimitPackage, kAverageSpeedPackage}) {
-    table.push_back({p, level, 0, 255});
-  }
+  // The companions of every routing network; speed limits only at the
+  // level of the full network.
   for (const RoutingLevel& network : kRoutingLevels) {
-    if (network.level == level) continue;
     const zcore::StreetAttrPackages packages = zcore::street_attr_packages(network.level);
     for (uint32_t p : {packages.links, packages.attributes, packages.average_speeds}) {
       table.push_back({p, network.level, 0, 255});
     }
+    if (network.level == level) table.push_back({packages.speed_limits, level, 0, 255});
   }
   if (with_pois) {
     for (const PoiPackageLevel& pkg : kPoiPackages) table.push_back({pkg.package, pkg.level, 0, 255});
