@@ -45,10 +45,12 @@ const char* kFixture = R"(<?xml version='1.0' encoding='UTF-8'?>
   <node id='9' lat='43.730' lon='7.420'/>
   <node id='10' lat='43.729' lon='7.430'/>
   <way id='10'><nd ref='1'/><nd ref='2'/><nd ref='3'/><nd ref='4'/>
-    <tag k='highway' v='primary'/><tag k='name' v='Rue Grimaldi'/><tag k='ref' v='D6007'/><tag k='oneway' v='yes'/></way>
+    <tag k='highway' v='primary'/><tag k='name' v='Rue Grimaldi'/><tag k='ref' v='D6007'/><tag k='oneway' v='yes'/>
+    <tag k='maxspeed' v='90'/></way>
   <way id='11'><nd ref='3'/><nd ref='5'/><tag k='highway' v='residential'/><tag k='name' v='Rue Émile'/></way>
   <way id='12'><nd ref='5'/><nd ref='6'/><tag k='highway' v='footway'/></way>
-  <way id='13'><nd ref='7'/><nd ref='8'/><tag k='highway' v='secondary'/><tag k='name' v='Boulevard'/></way>
+  <way id='13'><nd ref='7'/><nd ref='8'/><tag k='highway' v='secondary'/><tag k='name' v='Boulevard'/>
+    <tag k='maxspeed' v='50'/></way>
   <way id='14'><nd ref='9'/><nd ref='10'/><tag k='route' v='ferry'/></way>
 </osm>
 )";
@@ -149,8 +151,8 @@ TEST_F(Osm2CdtTest, AttributesSpeedsAndJunctionLinksReadBack) {
     zcore::GSegmentAttrPart a;
     ASSERT_EQ(attrs.find(first, a), 0u);
     EXPECT_EQ(a.direction, 1u);  // oneway=yes
-    EXPECT_EQ(a.speed_limit, 0u);
-    EXPECT_EQ(a.average_speed, 70u);  // the primary class default
+    EXPECT_EQ(a.speed_limit, 90u);
+    EXPECT_EQ(a.average_speed, 70u);  // the primary class default, below the limit
     EXPECT_EQ(a.end_qnr, q1);
     EXPECT_EQ(a.heading, 1u);  // north-east
     EXPECT_EQ(a.length, 250u);  // 272 m, stored as the nearest table length
@@ -208,6 +210,7 @@ TEST_F(Osm2CdtTest, CoarserNetworksReadBackAtLevels13And12) {
       zcore::GSegmentAttrPart a;
       ASSERT_EQ(attrs.find(first, a), 0u);
       EXPECT_EQ(a.direction, 1u);  // oneway=yes
+      EXPECT_EQ(a.speed_limit, 90u);
       EXPECT_EQ(a.average_speed, 70u);
       EXPECT_EQ(a.end_qnr, q1);
       EXPECT_EQ(a.length, 250u);
@@ -221,6 +224,9 @@ TEST_F(Osm2CdtTest, CoarserNetworksReadBackAtLevels13And12) {
       zcore::GStreetAttrReader other(&manager);
       const bool secondary_found = other.load(zcore::qnr_to_level(q7, c.level)) == 0u && other.find(secondary, a) == 0u;
       EXPECT_EQ(secondary_found, c.with_secondary);
+      if (secondary_found) {
+        EXPECT_EQ(a.speed_limit, 50u);
+      }
       if (other.load(zcore::qnr_to_level(q9, c.level)) == 0u) {
         EXPECT_NE(other.find(ferry, a), 0u);
       }

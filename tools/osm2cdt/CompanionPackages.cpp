@@ -149,10 +149,9 @@ CompanionPackages build_companion_packages(const RoadNetwork& net, const TiledRo
         averages.push_back(road.maxspeed_kmh ? std::min(road.maxspeed_kmh, fallback) : fallback);
       }
       out.bodies[{qnr, packages.attributes}] = zgeo_fixtures::write_attr_package(spec);
-      // The speed-limit package is the level-14 one at every level.
-      if (network.level == kRoadLevel) {
-        out.bodies[{qnr, packages.speed_limits}] = zgeo_fixtures::write_speed_package(limits);
-      }
+      // One speed-limit package id serves every network; each node's copy
+      // follows the order of its own attribute records.
+      out.bodies[{qnr, packages.speed_limits}] = zgeo_fixtures::write_speed_package(limits);
       out.bodies[{qnr, packages.average_speeds}] = zgeo_fixtures::write_speed_package(averages);
     }
 

@@ -2,8 +2,8 @@
 // The companion packages of the level-14 road packages: street information
 // (package 63, one per level-13 node), street attributes (70), speed limits
 // (87), average speeds (88) and junction links (69), and those of the
-// coarser networks at levels 13 (49, 89, 48) and 12 (44, 90, 43), each
-// through the fixture library's writers.
+// coarser networks at levels 13 (49, 89, 48) and 12 (44, 90, 43), which
+// carry speed limits in 87 too, each through the fixture library's writers.
 #include <cstdint>
 #include <map>
 #include <string>

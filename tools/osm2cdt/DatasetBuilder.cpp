@@ -18,8 +18,8 @@ Bytes dataset_header(zcore::PackedGeoCoordinate low, zcore::PackedGeoCoordinate 
   std::vector<zgeo_fixtures::PackageTableEntry> table;
   for (uint32_t p = zcore::kFirstRoadPackage; p <= zcore::kLastRoadPackage; ++p) table.push_back({p, level, shift, kStreetInfoPackage});
   table.push_back({kStreetInfoPackage, kStreetInfoLevel, 0, 255});
-  // The companions of every routing network; speed limits only at the
-  // level of the full network.
+  // The companions of every routing network. The speed-limit package has
+  // one id for all of them and is listed at the level of the full network.
   for (const RoutingLevel& network : kRoutingLevels) {
     const zcore::StreetAttrPackages packages = zcore::street_attr_packages(network.level);
     for (uint32_t p : {packages.links, packages.attributes, packages.average_speeds}) {
