@@ -18,6 +18,7 @@
 #include "mapdata/GStreetAttrReader.h"
 #include "mapdata/CountryAt.h"
 #include "osm2cdt/CompanionPackages.h"
+#include "osm2cdt/CountryAlpha2.h"
 #include "osm2cdt/CountryBoundaries.h"
 #include "osm2cdt/Osm2Cdt.h"
 #include "osm2cdt/OsmMapping.h"
@@ -320,8 +321,9 @@ TEST_F(Osm2CdtTest, BoxKeepsOnlyPointsOfInterestInside) {
 
 // A road inside a square country boundary of two ways (the second one
 // drawn against the ring's direction) with a square hole, then what the
-// relation's members are.
-std::string boundary_fixture(const std::string& members) {
+// relation's members are and its country code tags.
+std::string boundary_fixture(const std::string& members,
+                             const std::string& codes = "<tag k='ISO3166-1:alpha3' v='MCO'/>") {
   return R"(<?xml version='1.0' encoding='UTF-8'?>
 <osm version='0.6' generator='test'>
   <node id='1' lat='43.735' lon='7.410'/>
@@ -341,7 +343,7 @@ std::string boundary_fixture(const std::string& members) {
   <way id='23'><nd ref='201'/><nd ref='204'/></way>
   <relation id='30'>)" + members + R"(
     <tag k='type' v='boundary'/><tag k='boundary' v='administrative'/><tag k='admin_level' v='2'/>
-    <tag k='ISO3166-1:alpha3' v='MCO'/><tag k='name' v='Square'/></relation>
+    )" + codes + R"(<tag k='name' v='Square'/></relation>
 </osm>
 )";
 }
@@ -365,6 +367,46 @@ TEST_F(Osm2CdtTest, CountryPackageFromTheExtractsBoundary) {
     EXPECT_EQ(zcore::countryAt(&manager, at(43.95, 7.45)), 245u);   // north of the square
     EXPECT_EQ(zcore::countryAt(&manager, at(43.75, 7.25)), 245u);   // west of it
   });
+}
+
+TEST_F(Osm2CdtTest, BoundaryCountryFromItsAlpha3ElseItsAlpha2Code) {
+  const std::string ring = "<member type='way' ref='20' role='outer'/><member type='way' ref='21' role='outer'/>";
+  const struct {
+    const char* codes;
+    const char* note;  // the first note
+  } cases[] = {
+      {"<tag k='ISO3166-1:alpha2' v='MC'/>", "country package from MCO"},
+      {"<tag k='ISO3166-1' v='MC'/>", "country package from MCO"},
+      {"<tag k='ISO3166-1:alpha3' v='XYZ'/><tag k='ISO3166-1:alpha2' v='MC'/>", "country package from MCO"},
+      {"<tag k='ISO3166-1:alpha3' v='AND'/><tag k='ISO3166-1:alpha2' v='MC'/>", "country package from AND"},
+      {"<tag k='ISO3166-1' v='mc'/>", "country package from MCO"},
+      {"<tag k='ISO3166-1:alpha3' v='mco'/>", "country package from MCO"},
+      {"<tag k='ISO3166-1:alpha2' v='XK'/>", "no known ISO3166-1:alpha3 or alpha-2 code"},
+      {"", "no known ISO3166-1:alpha3 or alpha-2 code"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.codes);
+    const zgeo_osm::ConvertSummary summary =
+        convert(write("codes.osm", boundary_fixture(ring, c.codes)), dir.path("codes.cdt"));
+    ASSERT_FALSE(summary.notes.empty());
+    EXPECT_NE(summary.notes[0].find(c.note), std::string::npos) << summary.notes[0];
+  }
+  EXPECT_EQ(zgeo_osm::alpha3_from_alpha2("AD"), "AND");
+  EXPECT_EQ(zgeo_osm::alpha3_from_alpha2("ZW"), "ZWE");
+  EXPECT_EQ(zgeo_osm::alpha3_from_alpha2("AN"), "ANT");  // withdrawn, in the engine's table
+  // Every country of the engine's table has exactly one two-letter code.
+  std::set<std::string> seen;
+  for (char a = 'A'; a <= 'Z'; ++a) {
+    for (char b = 'A'; b <= 'Z'; ++b) {
+      const std::string iso3 = zgeo_osm::alpha3_from_alpha2(std::string{a, b});
+      if (iso3.empty()) continue;
+      EXPECT_GE(zcore::country_index(std::u16string(iso3.begin(), iso3.end()).c_str()), 0) << iso3;
+      EXPECT_TRUE(seen.insert(iso3).second) << iso3;
+    }
+  }
+  EXPECT_EQ(seen.size(), zcore::kCountryCount);
+  EXPECT_EQ(zgeo_osm::alpha3_from_alpha2("A"), "");
+  EXPECT_EQ(zgeo_osm::alpha3_from_alpha2("ADX"), "");
 }
 
 TEST_F(Osm2CdtTest, IncompleteBoundaryGivesAMessageAndNoCountryPackage) {

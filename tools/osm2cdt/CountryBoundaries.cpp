@@ -5,6 +5,7 @@
 
 #include "common/Qnr.h"
 #include "fixtures/CountryQuadtreeWriter.h"
+#include "osm2cdt/CountryAlpha2.h"
 #include "osm2cdt/CountryPackage.h"
 #include "osm2cdt/RoadNetwork.h"
 
@@ -22,6 +23,13 @@ bool inside(const std::vector<Ring>& rings, double x, double y) {
     }
   }
   return in;
+}
+
+std::string upper_ascii(std::string s) {
+  for (char& c : s) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return s;
 }
 
 }  // namespace
@@ -60,13 +68,17 @@ BoundaryCountries boundary_country_packages(const OsmExtract& extract) {
   std::map<uint32_t, zgeo_fixtures::CountryTreeSpec> trees;
   for (const OsmBoundary& b : extract.boundaries) {
     const std::string what = "relation " + std::to_string(b.id) + (b.name.empty() ? "" : " (" + b.name + ")");
-    uint32_t country = 0;
-    try {
-      country = country_index_of(b.iso3);
-    } catch (const std::runtime_error&) {
-      out.skipped.push_back(what + ": no known ISO3166-1:alpha3");
+    // The alpha-3 code, else the one of the alpha-2 code, in either case
+    // ("ad" is common).
+    std::string iso3;
+    for (const std::string& code : {upper_ascii(b.iso3), alpha3_from_alpha2(upper_ascii(b.iso2))}) {
+      if (iso3.empty() && is_country_code(code)) iso3 = code;
+    }
+    if (iso3.empty()) {
+      out.skipped.push_back(what + ": no known ISO3166-1:alpha3 or alpha-2 code");
       continue;
     }
+    const uint32_t country = country_index_of(iso3);
     if (b.missing_ways) {
       out.skipped.push_back(what + ": " + std::to_string(b.missing_ways) + " member ways not in the extract");
       continue;
@@ -120,7 +132,7 @@ BoundaryCountries boundary_country_packages(const OsmExtract& extract) {
         ++tiles;
       }
     }
-    out.used.push_back(b.iso3 + " (" + what + ", " + std::to_string(tiles) + " level-" + std::to_string(level) +
+    out.used.push_back(iso3 + " (" + what + ", " + std::to_string(tiles) + " level-" + std::to_string(level) +
                        " tiles)");
   }
   for (const auto& [qnr, tree] : trees) out.packages[qnr] = zgeo_fixtures::CountryQuadtreeWriter::write(tree, qnr);

@@ -8,9 +8,19 @@
 
 namespace zgeo_osm {
 
-uint32_t country_index_of(const std::string& iso3) {
+namespace {
+
+int32_t table_index(const std::string& iso3) {
   const std::u16string code(iso3.begin(), iso3.end());
-  const int32_t index = iso3.size() == 3 ? zcore::country_index(code.c_str()) : -1;
+  return iso3.size() == 3 ? zcore::country_index(code.c_str()) : -1;
+}
+
+}  // namespace
+
+bool is_country_code(const std::string& iso3) { return table_index(iso3) >= 0; }
+
+uint32_t country_index_of(const std::string& iso3) {
+  const int32_t index = table_index(iso3);
   if (index < 0) throw std::runtime_error("unknown country code \"" + iso3 + "\" (ISO 3166 alpha-3, upper case)");
   return static_cast<uint32_t>(index);
 }

@@ -14,6 +14,8 @@ namespace zgeo_osm {
 inline constexpr uint32_t kCountryPackage = 82;
 inline constexpr uint32_t kCountryLevel = 8;
 
+// Whether the engine's table holds the ISO 3166 alpha-3 code.
+bool is_country_code(const std::string& iso3);
 // The index of an ISO 3166 alpha-3 code in the engine's table; throws
 // std::runtime_error for a code it does not know.
 uint32_t country_index_of(const std::string& iso3);

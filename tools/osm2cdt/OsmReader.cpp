@@ -66,6 +66,9 @@ class RoadHandler : public osmium::handler::Handler {
     b.id = relation.id();
     const char* iso3 = tags.get_value_by_key("ISO3166-1:alpha3");
     b.iso3 = iso3 ? iso3 : "";
+    const char* iso2 = tags.get_value_by_key("ISO3166-1:alpha2");
+    if (!iso2) iso2 = tags.get_value_by_key("ISO3166-1");
+    b.iso2 = iso2 ? iso2 : "";
     const char* name = tags.get_value_by_key("name");
     b.name = name ? name : "";
     for (const osmium::RelationMember& m : relation.members()) {

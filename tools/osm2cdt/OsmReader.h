@@ -38,6 +38,7 @@ struct OsmPoi {
 struct OsmBoundary {
   int64_t id = 0;
   std::string iso3;  // ISO3166-1:alpha3, empty when the relation has none
+  std::string iso2;  // ISO3166-1:alpha2, else ISO3166-1; empty when neither
   std::string name;
   std::vector<std::vector<int64_t>> outer;  // member ways with role outer (or none)
   std::vector<std::vector<int64_t>> inner;
