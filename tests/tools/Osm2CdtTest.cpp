@@ -20,6 +20,7 @@
 #include "osm2cdt/CompanionPackages.h"
 #include "osm2cdt/CountryAlpha2.h"
 #include "osm2cdt/CountryBoundaries.h"
+#include "osm2cdt/HouseNumbers.h"
 #include "osm2cdt/Osm2Cdt.h"
 #include "osm2cdt/OsmMapping.h"
 #include "osm2cdt/QNodeTiler.h"
@@ -500,11 +501,209 @@ TEST_F(Osm2CdtTest, StreetNamesRouteNamesAndGeometryThroughTheEngine) {
   });
 }
 
+// Three residential streets in one level-14 tile. Rue Longue runs east:
+// odd numbers on its left (north), among them a restaurant and "7b", even
+// ones on its right, one of them a building; Rue Morte runs west with both
+// parities on its left (south) and numbers falling along it on its right.
+// Boulevard Loin, 280 m north of Rue Longue, has one address beside Rue
+// Longue; others name no road, have no street or no number.
+const char* kHouseNumberFixture = R"(<?xml version='1.0' encoding='UTF-8'?>
+<osm version='0.6' generator='test'>
+  <node id='1' lat='43.735' lon='7.410'/>
+  <node id='2' lat='43.735' lon='7.414'/>
+  <node id='3' lat='43.740' lon='7.416'/>
+  <node id='4' lat='43.740' lon='7.412'/>
+  <node id='5' lat='43.7375' lon='7.410'/>
+  <node id='6' lat='43.7375' lon='7.414'/>
+  <node id='101' lat='43.7352' lon='7.4105'><tag k='addr:housenumber' v='1'/><tag k='addr:street' v='Rue Longue'/></node>
+  <node id='102' lat='43.7352' lon='7.4115'><tag k='amenity' v='restaurant'/><tag k='name' v='Chez Trois'/>
+    <tag k='addr:housenumber' v='3'/><tag k='addr:street' v='Rue Longue'/></node>
+  <node id='103' lat='43.7352' lon='7.4125'><tag k='addr:housenumber' v='5'/><tag k='addr:street' v='Rue Longue'/></node>
+  <node id='104' lat='43.7352' lon='7.4135'><tag k='addr:housenumber' v='7b'/><tag k='addr:street' v='Rue Longue'/></node>
+  <node id='105' lat='43.7348' lon='7.4106'><tag k='addr:housenumber' v='2'/><tag k='addr:street' v='Rue Longue'/></node>
+  <node id='106' lat='43.7348' lon='7.4116'><tag k='addr:housenumber' v='4'/><tag k='addr:street' v='Rue Longue'/></node>
+  <node id='111' lat='43.7349' lon='7.4128'/>
+  <node id='112' lat='43.7349' lon='7.4132'/>
+  <node id='113' lat='43.7347' lon='7.4132'/>
+  <node id='114' lat='43.7347' lon='7.4128'/>
+  <node id='121' lat='43.7398' lon='7.4155'><tag k='addr:housenumber' v='2'/><tag k='addr:street' v='Rue Morte'/></node>
+  <node id='122' lat='43.7398' lon='7.4145'><tag k='addr:housenumber' v='3'/><tag k='addr:street' v='Rue Morte'/></node>
+  <node id='123' lat='43.7398' lon='7.4135'><tag k='addr:housenumber' v='5'/><tag k='addr:street' v='Rue Morte'/></node>
+  <node id='124' lat='43.7402' lon='7.4155'><tag k='addr:housenumber' v='20'/><tag k='addr:street' v='Rue Morte'/></node>
+  <node id='125' lat='43.7402' lon='7.4125'><tag k='addr:housenumber' v='10-12'/><tag k='addr:street' v='Rue Morte'/></node>
+  <node id='131' lat='43.7352' lon='7.4120'><tag k='addr:housenumber' v='9'/><tag k='addr:street' v='Boulevard Loin'/></node>
+  <node id='132' lat='43.7352' lon='7.4110'><tag k='addr:housenumber' v='11'/><tag k='addr:street' v='Rue Inconnue'/></node>
+  <node id='133' lat='43.7348' lon='7.4110'><tag k='addr:housenumber' v='13'/></node>
+  <node id='134' lat='43.7348' lon='7.4120'><tag k='addr:housenumber' v='bis'/><tag k='addr:street' v='Rue Longue'/></node>
+  <way id='10'><nd ref='1'/><nd ref='2'/><tag k='highway' v='residential'/><tag k='name' v='Rue Longue'/></way>
+  <way id='11'><nd ref='3'/><nd ref='4'/><tag k='highway' v='residential'/><tag k='name' v='Rue Morte'/></way>
+  <way id='12'><nd ref='5'/><nd ref='6'/><tag k='highway' v='residential'/><tag k='name' v='Boulevard Loin'/></way>
+  <way id='20'><nd ref='111'/><nd ref='112'/><nd ref='113'/><nd ref='114'/><nd ref='111'/>
+    <tag k='building' v='yes'/><tag k='addr:housenumber' v='8'/><tag k='addr:street' v='Rue Longue'/></way>
+  <way id='21'><nd ref='111'/><nd ref='199'/><tag k='building' v='yes'/>
+    <tag k='addr:housenumber' v='6'/><tag k='addr:street' v='Rue Longue'/></way>
+</osm>
+)";
+
+TEST_F(Osm2CdtTest, HouseNumberRangesPerSideThroughTheEngine) {
+  const std::string out = dir.path("numbers.cdt");
+  const zgeo_osm::ConvertSummary summary = convert(write("numbers.osm", kHouseNumberFixture), out);
+  EXPECT_EQ(summary.addresses, 17u);
+  EXPECT_EQ(summary.addresses_attached, 12u);
+  EXPECT_EQ(summary.elements_with_numbers, 2u);
+  const std::map<std::string, uint32_t> drops = {
+      {"address: no road of its street name", 1},
+      {"address: no street of its name within 100 m", 1},
+      {"address: no addr:street", 1},
+      {"address: house number without leading digits", 1},
+      {"address: way with nodes missing from the extract", 1},
+  };
+  uint32_t dropped = 0;
+  for (const auto& [reason, n] : summary.dropped) {
+    if (reason.rfind("address: ", 0) == 0) dropped += n;
+  }
+  for (const auto& [reason, n] : drops) {
+    ASSERT_TRUE(summary.dropped.count(reason)) << reason;
+    EXPECT_EQ(summary.dropped.at(reason), n) << reason;
+  }
+  EXPECT_EQ(summary.addresses, summary.addresses_attached + dropped);
+  EXPECT_EQ(summary.pois, (std::map<uint32_t, uint32_t>{{22, 1}}));  // the restaurant is both
+
+  const uint32_t q = zcore::qnr_from_point(at(43.735, 7.410), 14);
+  struct Case {
+    const char* street;
+    uint32_t index;  // in package 59, by way id
+    uint8_t scheme;
+    int32_t first[2];
+    int32_t second[2];
+  };
+  const Case cases[] = {
+      {"Rue Longue", 0, 1, {1, 2}, {6, 6}},
+      {"Rue Morte", 1, 2, {2, 20}, {3, -10}},
+      {"Boulevard Loin", 2, 0, {-1, -1}, {0, 0}},
+  };
+  read_dataset(out, at(43.72, 7.39), at(43.75, 7.45), [&](zcore::GMapDataManager& manager) {
+    zcore::GStreetInfoCache cache(&manager);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.street);
+      zcore::StreetInfo info;
+      ASSERT_EQ(cache.get_street_info(zcore::make_index_word(59, c.index), q, info, zcore::kWantHouseNumbers), 0u);
+      EXPECT_EQ(utf8(info.name), c.street);
+      EXPECT_EQ(info.scheme, c.scheme);
+      for (uint32_t side = 0; side < 2; ++side) {
+        EXPECT_EQ(info.house_first[side], c.first[side]) << "side " << side;
+        EXPECT_EQ(info.house_second[side], c.second[side]) << "side " << side;
+      }
+    }
+  });
+}
+
+// With a box around Rue Longue only, its addresses still attach; those of
+// Rue Morte, which is not written, count as outside the box, and the one of
+// Boulevard Loin (not written either) inside it as naming no road.
+TEST_F(Osm2CdtTest, BoxKeepsHouseNumbersOfTheElementsWritten) {
+  const zgeo_osm::ConvertSummary summary = convert(write("numbers.osm", kHouseNumberFixture), dir.path("box.cdt"),
+                                                   zgeo_osm::GeoBox{7.4095, 43.7340, 7.4145, 43.7360});
+  EXPECT_EQ(summary.elements, 1u);
+  EXPECT_EQ(summary.addresses_attached, 7u);
+  EXPECT_EQ(summary.elements_with_numbers, 1u);
+  EXPECT_EQ(summary.dropped.at("address: outside the box, no street of its name written within 100 m"), 5u);
+  EXPECT_EQ(summary.dropped.at("address: no road of its street name"), 2u);
+}
+
+// A 3.2 km road of one segment, addresses beside its middle 95 m and 105 m
+// away: the first attaches, the second is beyond the limit.
+TEST_F(Osm2CdtTest, AddressesAttachUpTo100MetresFromALongSegment) {
+  const char* osm = R"(<?xml version='1.0' encoding='UTF-8'?>
+<osm version='0.6' generator='test'>
+  <node id='1' lat='43.735' lon='7.400'/>
+  <node id='2' lat='43.735' lon='7.440'/>
+  <node id='3' lat='43.735854' lon='7.420'><tag k='addr:housenumber' v='41'/><tag k='addr:street' v='Route'/></node>
+  <node id='4' lat='43.734056' lon='7.420'><tag k='addr:housenumber' v='42'/><tag k='addr:street' v='Route'/></node>
+  <way id='10'><nd ref='1'/><nd ref='2'/><tag k='highway' v='secondary'/><tag k='name' v='Route'/></way>
+</osm>
+)";
+  const zgeo_osm::ConvertSummary summary = convert(write("long.osm", osm), dir.path("long.cdt"));
+  EXPECT_EQ(summary.addresses_attached, 1u);
+  EXPECT_EQ(summary.dropped.at("address: no street of its name within 100 m"), 1u);
+  const zgeo_osm::OsmExtract extract = zgeo_osm::read_osm_file(dir.path("long.osm"));
+  const zgeo_osm::RoadNetwork net = zgeo_osm::build_road_network(extract, std::nullopt);
+  const zgeo_osm::HouseNumberRanges numbers =
+      zgeo_osm::build_house_numbers(net, zgeo_osm::tile_road_network(net, extract), extract, std::nullopt);
+  ASSERT_EQ(numbers.placements.size(), 2u);
+  EXPECT_EQ(numbers.placements[0].element, 0u);
+  EXPECT_EQ(numbers.placements[0].side, 0u);  // north of an eastward road: left
+  EXPECT_NEAR(numbers.placements[0].fraction, 0.5, 0.001);
+  EXPECT_NEAR(numbers.placements[0].metres, 95.0, 0.5);
+  EXPECT_EQ(numbers.placements[1].element, zgeo_osm::kNoElement);
+}
+
+TEST(OsmMapping, HouseNumberValues) {
+  const struct {
+    const char* text;
+    std::optional<uint32_t> number;
+    const char* reason;
+  } cases[] = {
+      {"12", 12u, ""},
+      {"12a", 12u, ""},
+      {"12-14", 12u, ""},
+      {"007", 7u, ""},
+      {"1048576", 1048576u, ""},
+      {"1048577", std::nullopt, "address: house number beyond 2^20"},
+      {"99999999999999999999", std::nullopt, "address: house number beyond 2^20"},
+      {"0", std::nullopt, "address: house number 0"},
+      {"0a", std::nullopt, "address: house number 0"},
+      {"bis", std::nullopt, "address: house number without leading digits"},
+      {" 12", std::nullopt, "address: house number without leading digits"},
+      {"", std::nullopt, "address: house number without leading digits"},
+  };
+  for (const auto& c : cases) {
+    std::string reason;
+    EXPECT_EQ(zgeo_osm::parse_house_number(c.text, &reason), c.number) << c.text;
+    EXPECT_EQ(reason, c.reason) << c.text;
+  }
+}
+
+// The range of a side runs from its smallest to its largest number, first at
+// the element's start when the numbers grow along it; scheme 1 only when
+// each side has one parity.
+TEST(OsmHouseNumbers, SideRanges) {
+  using Points = std::vector<std::pair<double, uint32_t>>;
+  const struct {
+    const char* name;
+    Points left, right;
+    uint8_t scheme;
+    int32_t first[2];
+    int32_t second[2];
+  } cases[] = {
+      {"none", {}, {}, 0, {-1, -1}, {0, 0}},
+      {"left only", {{0.1, 1}, {0.9, 9}, {0.5, 5}}, {}, 1, {1, -1}, {8, 0}},
+      {"falling along", {}, {{0.1, 10}, {0.6, 4}, {0.9, 2}}, 1, {-1, 10}, {0, -8}},
+      {"one number", {{0.5, 7}}, {{0.5, 7}}, 1, {7, 7}, {0, 0}},
+      {"a parity per side", {{0.2, 1}, {0.8, 5}}, {{0.2, 2}, {0.8, 8}}, 1, {1, 2}, {4, 6}},
+      {"mixed on one side", {{0.2, 1}, {0.8, 5}}, {{0.2, 2}, {0.8, 5}}, 2, {1, 2}, {4, 3}},
+      // The covariance weighs a far point: 1 at the end outweighs 2, 4, 6 rising.
+      {"far point sets the trend", {{0.1, 2}, {0.2, 4}, {0.3, 6}, {0.9, 1}}, {}, 2, {6, -1}, {-5, 0}},
+      {"no trend ascends", {{0.5, 4}, {0.5, 2}}, {}, 1, {2, -1}, {2, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const zgeo_fixtures::HouseNumberSpec n = zgeo_osm::side_ranges({c.left, c.right});
+    EXPECT_EQ(n.scheme, c.scheme);
+    for (uint32_t side = 0; side < 2; ++side) {
+      EXPECT_EQ(n.first[side], c.first[side]) << "side " << side;
+      EXPECT_EQ(n.second[side], c.second[side]) << "side " << side;
+    }
+  }
+}
+
 TEST_F(Osm2CdtTest, SameInputGivesSameBytes) {
-  const std::string in = write("fixture.osm", kFixture);
-  convert(in, dir.path("a.cdt"));
-  convert(in, dir.path("b.cdt"));
-  EXPECT_EQ(read_file(dir.path("a.cdt")), read_file(dir.path("b.cdt")));
+  for (const char* fixture : {kFixture, kHouseNumberFixture}) {
+    const std::string in = write("fixture.osm", fixture);
+    convert(in, dir.path("a.cdt"));
+    convert(in, dir.path("b.cdt"));
+    EXPECT_EQ(read_file(dir.path("a.cdt")), read_file(dir.path("b.cdt")));
+  }
 }
 
 TEST_F(Osm2CdtTest, BoxKeepsOnlyElementsWithAPointInside) {
@@ -783,6 +982,8 @@ struct ConvertedExtract {
   zgeo_osm::OsmExtract extract;
   zgeo_osm::RoadNetwork net;
   zgeo_osm::TiledRoads roads;
+  zgeo_osm::HouseNumberRanges numbers;
+  zgeo_osm::ConvertSummary summary;
   PackedGeoCoordinate low{~0u, ~0u}, high{0, 0};
   ReadDataset d;
 };
@@ -802,11 +1003,12 @@ class Osm2CdtExtracts : public ::testing::TestWithParam<const char*> {
     zgeo_osm::ConvertOptions options;
     options.input = input;
     options.output = c->output = c->dir.path("extract.cdt");
-    const zgeo_osm::ConvertSummary summary = zgeo_osm::convert_osm(options);
+    c->summary = zgeo_osm::convert_osm(options);
     c->extract = zgeo_osm::read_osm_file(input);
     c->net = zgeo_osm::build_road_network(c->extract, std::nullopt);
     c->roads = zgeo_osm::tile_road_network(c->net, c->extract);
-    EXPECT_EQ(summary.elements, c->net.elements.size());
+    c->numbers = zgeo_osm::build_house_numbers(c->net, c->roads, c->extract, std::nullopt);
+    EXPECT_EQ(c->summary.elements, c->net.elements.size());
     for (const auto& e : c->net.elements) {
       for (const auto& p : e.points) {
         c->low = {std::min(c->low.x, p.x), std::min(c->low.y, p.y)};
@@ -995,6 +1197,87 @@ TEST_P(Osm2CdtExtracts, JunctionLinksAndOneWayDirections) {
   });
   std::printf("%s: links right at %u of %zu element ends, direction right for %u of %zu one-way elements\n",
               GetParam(), links_ok, 2 * linked.size(), oneway_ok, oneway.size());
+}
+
+// Metres from p to a polyline on the plane tangent at p (east scaled by the
+// cosine of p's latitude): the plain search the attachment is checked by.
+double plane_metres_to_polyline(PackedGeoCoordinate p, const std::vector<PackedGeoCoordinate>& line) {
+  double lon = 0, lat = 0;
+  zgeo_osm::map_point_degrees(p, lon, lat);
+  const double ky = 2 * M_PI * 6371000.0 / 4294967296.0, kx = ky * std::cos(lat * M_PI / 180.0);
+  double best = 1e30;
+  for (size_t i = 0; i + 1 < line.size(); ++i) {
+    const double ax = zcore::coordinate_delta(line[i].x, p.x) * kx, ay = zcore::coordinate_delta(line[i].y, p.y) * ky;
+    const double bx = zcore::coordinate_delta(line[i + 1].x, p.x) * kx;
+    const double by = zcore::coordinate_delta(line[i + 1].y, p.y) * ky;
+    const double dx = bx - ax, dy = by - ay, len = dx * dx + dy * dy;
+    const double t = len > 0 ? std::clamp(-(ax * dx + ay * dy) / len, 0.0, 1.0) : 0.0;
+    best = std::min(best, std::hypot(ax + t * dx, ay + t * dy));
+  }
+  return best;
+}
+
+// Every address attaches to the nearest element of its street within 100 m
+// (against a plain search over the read-back polylines), its number lies in
+// that element's range on its side as the engine decodes it (of the side's
+// parity in scheme 1), and most addresses whose street exists attach.
+TEST_P(Osm2CdtExtracts, AddressesAttachToTheNearestStreetOfTheirNameWithinItsRange) {
+  ZGEO_CONVERTED(c);
+  std::map<std::string, std::vector<uint32_t>> by_name;
+  for (uint32_t e = 0; e < c->net.elements.size(); ++e) {
+    const std::string& name = c->extract.ways[c->net.elements[e].way_index].road.name;
+    if (!name.empty()) by_name[name].push_back(e);
+  }
+  auto line_of = [&](uint32_t e) -> const std::vector<PackedGeoCoordinate>& {
+    return c->d.elements.at({c->roads.ids[e].qnr, c->roads.ids[e].index_word});
+  };
+  uint32_t with_street = 0, attached = 0, in_range = 0;
+  with_dataset(c->output, [&](zcore::GMapDataManager& manager) {
+    zcore::GStreetInfoCache cache(&manager);
+    for (uint32_t i = 0; i < c->extract.addresses.size(); ++i) {
+      const zgeo_osm::OsmAddress& a = c->extract.addresses[i];
+      const zgeo_osm::AddressPlacement& placed = c->numbers.placements[i];
+      SCOPED_TRACE((a.way ? "way " : "node ") + std::to_string(a.id) + " " + a.street + " " + std::to_string(a.number));
+      auto named = by_name.find(a.street);
+      if (named == by_name.end()) {
+        EXPECT_EQ(placed.element, zgeo_osm::kNoElement);
+        continue;
+      }
+      ++with_street;
+      const PackedGeoCoordinate p = zgeo_osm::map_point(a.location, 0);
+      double nearest = 1e30;
+      for (uint32_t e : named->second) nearest = std::min(nearest, plane_metres_to_polyline(p, line_of(e)));
+      if (nearest > zgeo_osm::kAddressStreetMetres + 0.5) {
+        EXPECT_EQ(placed.element, zgeo_osm::kNoElement);
+      }
+      if (placed.element == zgeo_osm::kNoElement) {
+        EXPECT_GT(nearest, zgeo_osm::kAddressStreetMetres - 0.5);
+        continue;
+      }
+      ++attached;
+      EXPECT_EQ(c->extract.ways[c->net.elements[placed.element].way_index].road.name, a.street);
+      EXPECT_LT(plane_metres_to_polyline(p, line_of(placed.element)), nearest + 0.05);
+      EXPECT_GE(placed.fraction, 0.0);
+      EXPECT_LE(placed.fraction, 1.0);
+
+      const zcore::ElementId id = c->roads.ids[placed.element];
+      zcore::StreetInfo info;
+      ASSERT_EQ(cache.get_street_info(id.index_word, id.qnr, info, zcore::kWantHouseNumbers), 0u);
+      const int64_t f = info.house_first[placed.side], d = info.house_second[placed.side];
+      ASSERT_GE(f, 0) << "side " << placed.side << " has no numbers";
+      const bool inside = a.number >= std::min(f, f + d) && a.number <= std::max(f, f + d) &&
+                          (info.scheme != 1 || (a.number - f) % 2 == 0);
+      EXPECT_TRUE(inside) << "scheme " << int(info.scheme) << " side " << placed.side << ": " << f << " + " << d;
+      in_range += inside;
+    }
+  });
+  EXPECT_EQ(attached, c->numbers.attached);
+  EXPECT_EQ(c->summary.addresses_attached, c->numbers.attached);
+  EXPECT_GE(attached, 0.95 * with_street);  // seen: 51 of 53, 709 of 722, 3 of 3
+  std::printf("%s: %u addresses (%zu usable), %u with a street of their name, %u attached, %u in range, "
+              "%u elements with numbers\n",
+              GetParam(), c->summary.addresses, c->extract.addresses.size(), with_street, attached, in_range,
+              c->numbers.elements_with_numbers);
 }
 
 INSTANTIATE_TEST_SUITE_P(RealData, Osm2CdtExtracts,

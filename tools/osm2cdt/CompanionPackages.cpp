@@ -77,7 +77,8 @@ double polyline_metres(const std::vector<zcore::PackedGeoCoordinate>& points) {
 }
 
 CompanionPackages build_companion_packages(const RoadNetwork& net, const TiledRoads& roads,
-                                           const OsmExtract& extract) {
+                                           const OsmExtract& extract,
+                                           const std::vector<zgeo_fixtures::HouseNumberSpec>& numbers) {
   CompanionPackages out;
   // Own segments of every level-14 QNode, in implicit order.
   std::map<uint32_t, QNodeSegments> qnodes;
@@ -213,7 +214,8 @@ CompanionPackages build_companion_packages(const RoadNetwork& net, const TiledRo
   }
 
   // Street information: one mode-3 package per level-13 node over its four
-  // level-14 nodes; names from name, route texts from ref.
+  // level-14 nodes; names from name, route texts from ref, house numbers
+  // from the ranges given, their Rice widths the shortest for the package.
   {
     std::map<uint32_t, bool> parents;
     for (const auto& [qnr, q] : qnodes) parents[zcore::qnr_to_level(qnr, kStreetInfoLevel)] = true;
@@ -248,8 +250,22 @@ CompanionPackages build_companion_packages(const RoadNetwork& net, const TiledRo
             }
             seg.texts.push_back(index_of(spec.texts, texts_seen, ref));
           }
+          if (e < numbers.size()) seg.numbers = numbers[e];
           spec.segments.push_back(std::move(seg));
         }
+      }
+      std::vector<uint32_t> firsts, extents;
+      for (const zgeo_fixtures::StreetSegmentSpec& seg : spec.segments) {
+        for (uint32_t side = 0; side < 2; ++side) {
+          if (seg.numbers.first[side] < 0) continue;
+          firsts.push_back(static_cast<uint32_t>(seg.numbers.first[side]));
+          const int32_t coded = seg.numbers.scheme == 1 ? seg.numbers.second[side] / 2 : seg.numbers.second[side];
+          extents.push_back(static_cast<uint32_t>(coded < 0 ? -coded : coded));
+        }
+      }
+      if (!firsts.empty()) {
+        spec.number_widths[0] = zgeo_fixtures::shortest_rice_width(firsts);
+        spec.number_widths[1] = zgeo_fixtures::shortest_rice_width(extents);
       }
       out.bodies[{parent, kStreetInfoPackage}] = zgeo_fixtures::street_info_package(spec);
     }

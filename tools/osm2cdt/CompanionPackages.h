@@ -9,6 +9,7 @@
 #include <string>
 
 #include "fixtures/FixtureBytes.h"
+#include "fixtures/StreetInfoWriter.h"
 #include "osm2cdt/QNodeTiler.h"
 
 namespace zgeo_osm {
@@ -43,8 +44,11 @@ struct CompanionPackages {
   std::map<std::string, uint32_t> dropped;
 };
 
+// `numbers`: the house numbers of the elements, by element index (none when
+// empty).
 CompanionPackages build_companion_packages(const RoadNetwork& net, const TiledRoads& roads,
-                                           const OsmExtract& extract);
+                                           const OsmExtract& extract,
+                                           const std::vector<zgeo_fixtures::HouseNumberSpec>& numbers = {});
 
 // The heading octant (0 north, clockwise in steps of 45 degrees) from a to b.
 uint8_t heading_octant(zcore::PackedGeoCoordinate a, zcore::PackedGeoCoordinate b);

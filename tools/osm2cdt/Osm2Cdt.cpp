@@ -2,6 +2,7 @@
 
 #include "osm2cdt/CountryBoundaries.h"
 #include "osm2cdt/CountryPackage.h"
+#include "osm2cdt/HouseNumbers.h"
 #include "osm2cdt/PoiPackages.h"
 
 #include <unistd.h>
@@ -18,7 +19,7 @@ namespace {
 
 // The items left out whatever the input: what this builder does not write.
 void note_unwritten(std::map<std::string, uint32_t>& dropped) {
-  dropped["not written: house numbers, points of interest on ways and areas"] = 0;
+  dropped["not written: points of interest on ways and areas"] = 0;
 }
 
 void write_atomically(const std::string& path, const zgeo_fixtures::Bytes& bytes) {
@@ -85,7 +86,12 @@ ConvertSummary convert_osm(const ConvertOptions& options) {
   summary.dropped = extract.dropped;
   for (const auto& [reason, n] : net.dropped) summary.dropped[reason] += n;
   note_unwritten(summary.dropped);
-  CompanionPackages companions = build_companion_packages(net, roads, extract);
+  HouseNumberRanges numbers = build_house_numbers(net, roads, extract, options.box);
+  summary.addresses = extract.addresses_tagged;
+  summary.addresses_attached = numbers.attached;
+  summary.elements_with_numbers = numbers.elements_with_numbers;
+  for (const auto& [reason, n] : numbers.dropped) summary.dropped[reason] += n;
+  CompanionPackages companions = build_companion_packages(net, roads, extract, numbers.numbers);
   PoiPackages pois = build_poi_packages(extract, options.box);
   companions.pois = std::move(pois.bodies);
   summary.pois = std::move(pois.per_category);
@@ -120,6 +126,8 @@ void print_summary(std::ostream& out, const ConvertSummary& s) {
   for (const auto& [category, n] : s.pois) {
     out << "  points of interest, category " << category << " (" << poi_category_name(category) << "): " << n << "\n";
   }
+  out << "  addresses: " << s.addresses << " read, " << s.addresses_attached << " attached; "
+      << s.elements_with_numbers << " elements with house numbers\n";
   for (const std::string& note : s.notes) out << "  note: " << note << "\n";
   for (const auto& [reason, n] : s.dropped) {
     out << "  dropped: " << reason;

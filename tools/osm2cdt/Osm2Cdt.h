@@ -26,6 +26,9 @@ struct ConvertSummary {
   uint32_t elements = 0;
   DatasetStats stats;
   std::map<uint32_t, uint32_t> pois;        // points of interest by category
+  uint32_t addresses = 0;                   // nodes and ways with addr:housenumber
+  uint32_t addresses_attached = 0;          // of those, attached to a road element
+  uint32_t elements_with_numbers = 0;       // road elements with house numbers
   uint64_t bytes = 0;                       // container size
   std::map<std::string, uint32_t> dropped;  // left out, by reason
   std::vector<std::string> notes;           // what the country package came from

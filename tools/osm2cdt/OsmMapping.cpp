@@ -67,6 +67,22 @@ uint32_t parse_maxspeed_kmh(std::string_view value) {
   return n > 255 ? 255 : n;
 }
 
+std::optional<uint32_t> parse_house_number(std::string_view value, std::string* reason) {
+  auto fail = [&](const char* why) -> std::optional<uint32_t> {
+    if (reason) *reason = why;
+    return std::nullopt;
+  };
+  uint32_t n = 0;
+  size_t i = 0;
+  for (; i < value.size() && value[i] >= '0' && value[i] <= '9'; ++i) {
+    n = n * 10 + static_cast<uint32_t>(value[i] - '0');
+    if (n > kMaxHouseNumber) return fail("address: house number beyond 2^20");
+  }
+  if (i == 0) return fail("address: house number without leading digits");
+  if (n == 0) return fail("address: house number 0");
+  return n;
+}
+
 std::optional<RoadTags> map_road_tags(const TagSource& tags, std::string* reason) {
   RoadTags road;
   const char* highway = tags.get("highway");

@@ -43,6 +43,14 @@ uint32_t default_speed_kmh(uint32_t road_class);
 // 0 when not understood.
 uint32_t parse_maxspeed_kmh(std::string_view value);
 
+// House numbers from addr:housenumber are 1 to this.
+inline constexpr uint32_t kMaxHouseNumber = 1u << 20;
+
+// The number of an addr:housenumber value: its leading decimal digits ("12a"
+// 12, "12-14" 12). Nothing for a value without a leading digit, 0, or beyond
+// kMaxHouseNumber; `reason` then names why.
+std::optional<uint32_t> parse_house_number(std::string_view value, std::string* reason = nullptr);
+
 // The point-of-interest category of a node's tags (ids 0 to 50 of the
 // engine's category table), or nothing for a node this builder does not
 // keep. The first matching rule of the table wins.

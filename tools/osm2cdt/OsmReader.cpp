@@ -31,6 +31,11 @@ class RoadHandler : public osmium::handler::Handler {
     if (!loc.valid()) return;
     m_out.nodes[node.id()] = {loc.x(), loc.y()};
     if (node.tags().empty()) return;
+    if (std::optional<OsmAddress> a = address_of(node.tags())) {
+      a->id = node.id();
+      a->location = {loc.x(), loc.y()};
+      m_out.addresses.push_back(std::move(*a));
+    }
     if (std::optional<uint32_t> category = map_poi_category(OsmiumTags(node.tags()))) {
       const char* name = node.tags().get_value_by_key("name");
       m_out.pois.push_back({node.id(), {loc.x(), loc.y()}, *category, name ? name : ""});
@@ -38,6 +43,7 @@ class RoadHandler : public osmium::handler::Handler {
   }
 
   void way(const osmium::Way& way) {
+    read_way_address(way);
     std::string reason;
     std::optional<RoadTags> road = map_road_tags(OsmiumTags(way.tags()), &reason);
     if (!road) {
@@ -81,6 +87,58 @@ class RoadHandler : public osmium::handler::Handler {
   }
 
  private:
+  // The number and street of tags with addr:housenumber, or nothing (and
+  // the reason counted) when they make no address.
+  std::optional<OsmAddress> address_of(const osmium::TagList& tags) {
+    const char* number = tags.get_value_by_key("addr:housenumber");
+    if (!number) return std::nullopt;
+    ++m_out.addresses_tagged;
+    const char* street = tags.get_value_by_key("addr:street");
+    if (!street || !*street) {
+      ++m_out.dropped["address: no addr:street"];
+      return std::nullopt;
+    }
+    std::string reason;
+    const std::optional<uint32_t> n = parse_house_number(number, &reason);
+    if (!n) {
+      ++m_out.dropped[reason];
+      return std::nullopt;
+    }
+    OsmAddress a;
+    a.number = *n;
+    a.street = street;
+    return a;
+  }
+
+  // A way's address sits at the mean of its node locations (a closed way's
+  // repeated last node counted once). The nodes come before the ways in a
+  // sorted file; a way with a node not read is left out.
+  void read_way_address(const osmium::Way& way) {
+    std::optional<OsmAddress> a = address_of(way.tags());
+    if (!a) return;
+    const osmium::WayNodeList& refs = way.nodes();
+    size_t count = refs.size();
+    if (count > 1 && refs.front().ref() == refs.back().ref()) --count;
+    int64_t lon = 0, lat = 0;
+    bool complete = count > 0;
+    for (size_t i = 0; complete && i < count; ++i) {
+      auto it = m_out.nodes.find(refs[i].ref());
+      complete = it != m_out.nodes.end();
+      if (complete) lon += it->second.lon, lat += it->second.lat;
+    }
+    if (!complete) {
+      ++m_out.dropped["address: way with nodes missing from the extract"];
+      return;
+    }
+    const auto mean = [c = static_cast<int64_t>(count)](int64_t sum) {
+      return static_cast<int32_t>(sum >= 0 ? (sum + c / 2) / c : -((-sum + c / 2) / c));
+    };
+    a->id = way.id();
+    a->way = true;
+    a->location = {mean(lon), mean(lat)};
+    m_out.addresses.push_back(std::move(*a));
+  }
+
   OsmExtract& m_out;
 };
 

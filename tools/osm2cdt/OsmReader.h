@@ -1,7 +1,8 @@
 #pragma once
 // Reads the roads of an OpenStreetMap extract (XML, optionally gzip or bzip2
 // compressed, or PBF) with libosmium: every node location, every way that
-// the tag table keeps as a road and every node it keeps as a point of interest.
+// the tag table keeps as a road, every node it keeps as a point of interest
+// and every node or way that carries an address.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -33,6 +34,16 @@ struct OsmPoi {
   std::string name;
 };
 
+// An address point: a node, or a way (a building, an area) at the mean of
+// its node locations, with addr:housenumber and addr:street.
+struct OsmAddress {
+  int64_t id = 0;          // of the node or the way
+  bool way = false;
+  NodeLocation location;
+  uint32_t number = 0;     // parse_house_number of addr:housenumber
+  std::string street;      // addr:street
+};
+
 // A country boundary: a relation with boundary=administrative and
 // admin_level=2, its member ways' node lists by role.
 struct OsmBoundary {
@@ -50,7 +61,10 @@ struct OsmExtract {
   std::vector<OsmWay> ways;                 // in file order
   std::vector<OsmPoi> pois;                 // in file order
   std::vector<OsmBoundary> boundaries;      // admin_level=2 relations
-  std::map<std::string, uint32_t> dropped;  // highway ways left out, by reason
+  std::vector<OsmAddress> addresses;        // in file order, nodes before ways
+  uint32_t addresses_tagged = 0;            // nodes and ways with addr:housenumber
+  // Highway ways and addresses left out, by reason.
+  std::map<std::string, uint32_t> dropped;
 };
 
 // Progress callback: bytes read so far and the file's size.

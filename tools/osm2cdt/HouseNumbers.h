@@ -1,0 +1,57 @@
+#pragma once
+// House-number ranges of the road elements from the extract's address
+// points. Each address goes to the nearest element (distance to its
+// polyline) whose way's name equals its addr:street, within
+// kAddressStreetMetres; its side is the side of that element's nearest
+// segment, its position the fraction of the element's length up to the
+// nearest point. Per element side the range runs between the smallest and
+// the largest number there, first number at the element's start, oriented
+// so that it grows along the element when the numbers do (the sign of the
+// covariance of fraction and number; a tie ascends). Scheme 1 when every
+// side with numbers has one parity, else scheme 2; no numbers, scheme 0.
+#include <array>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "fixtures/StreetInfoWriter.h"
+#include "osm2cdt/QNodeTiler.h"
+#include "osm2cdt/RoadNetwork.h"
+
+namespace zgeo_osm {
+
+// The farthest an address may lie from the street it is attached to.
+inline constexpr double kAddressStreetMetres = 100.0;
+
+inline constexpr uint32_t kNoElement = ~0u;
+
+// Where one address went.
+struct AddressPlacement {
+  uint32_t element = kNoElement;  // index into RoadNetwork::elements; kNoElement: dropped
+  uint32_t side = 0;              // 0 left, 1 right, seen along the element
+  double fraction = 0;            // of the element's length, 0 at its first point
+  double metres = 0;              // from the element
+};
+
+struct HouseNumberRanges {
+  std::vector<AddressPlacement> placements;             // by index into OsmExtract::addresses
+  std::vector<zgeo_fixtures::HouseNumberSpec> numbers;  // by index into RoadNetwork::elements
+  uint32_t attached = 0;
+  uint32_t elements_with_numbers = 0;
+  std::map<std::string, uint32_t> dropped;  // addresses left out, by reason
+};
+
+// Attaches the extract's addresses to the elements that the road packages
+// hold (those with an id). With a box, an address that attaches to no
+// element and lies outside it is counted as outside the box.
+HouseNumberRanges build_house_numbers(const RoadNetwork& net, const TiledRoads& roads, const OsmExtract& extract,
+                                      const std::optional<GeoBox>& box);
+
+// The numbers of one element from its sides' (fraction, number) points.
+using SideNumbers = std::array<std::vector<std::pair<double, uint32_t>>, 2>;
+zgeo_fixtures::HouseNumberSpec side_ranges(const SideNumbers& sides);
+
+}  // namespace zgeo_osm
