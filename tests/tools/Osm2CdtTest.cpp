@@ -507,13 +507,73 @@ TEST_F(Osm2CdtTest, SameInputGivesSameBytes) {
   EXPECT_EQ(read_file(dir.path("a.cdt")), read_file(dir.path("b.cdt")));
 }
 
-TEST_F(Osm2CdtTest, BoxKeepsOnlyElementsWithAPointInside) {
+// A box around node 3, where the primary road's two elements and the side
+// road meet: each is cut where it leaves the box, and the three still join
+// at node 3 while the cut ends join nothing.
+TEST_F(Osm2CdtTest, BoxCutsElementsAtItsBorder) {
   const std::string out = dir.path("box.cdt");
-  // Around the primary road's first element only.
-  const zgeo_osm::ConvertSummary summary = convert(write("fixture.osm", kFixture), out,
-                                                   zgeo_osm::GeoBox{7.4095, 43.7345, 7.4105, 43.7355});
-  EXPECT_EQ(summary.elements, 1u);
-  EXPECT_EQ(summary.stats.elements_per_class[2], 1u);
+  const zgeo_osm::GeoBox box{7.4115, 43.7365, 7.4125, 43.7375};
+  const zgeo_osm::ConvertSummary summary = convert(write("fixture.osm", kFixture), out, box);
+  EXPECT_EQ(summary.elements, 3u);
+  EXPECT_EQ(summary.dropped.at("road elements cut at the box border (parts outside left out)"), 3u);
+  const uint32_t q1 = zcore::qnr_from_point(at(43.735, 7.410), 14);
+  const zcore::ElementId first{zcore::make_index_word(55, 0), q1};
+  const zcore::ElementId second{zcore::make_index_word(55, 1), q1};
+  const zcore::ElementId side{zcore::make_index_word(59, 0), q1};
+  ReadDataset d = read_dataset(out, at(43.72, 7.39), at(43.75, 7.45), [&](zcore::GMapDataManager& manager) {
+    const zcore::GMapDataHeader* header = manager.get_main_header();
+    ASSERT_NE(header, nullptr);
+    // The header's box is the roads' box: within the box, reaching its corners.
+    const PackedGeoCoordinate low{header->origin_x, header->origin_y};
+    const PackedGeoCoordinate high{header->origin_x + header->width, header->origin_y + header->height};
+    EXPECT_LT(metres_between(low, at(43.7365, 7.4115)), 0.5);
+    EXPECT_LT(metres_between(high, at(43.7375, 7.4125)), 0.5);
+
+    zcore::GSegIdMap links(&manager);
+    ASSERT_EQ(links.load(q1, 69), 0u);
+    struct End {
+      zcore::ElementId id;
+      uint8_t end;
+      uint32_t links;
+    };
+    for (const End& e : {End{first, 1, 2}, End{second, 0, 2}, End{side, 0, 2}, End{first, 0, 0}, End{second, 1, 0},
+                         End{side, 1, 0}}) {
+      zcore::GSegmentAttr at_end;
+      ASSERT_EQ(links.get_links(e.id, e.end, at_end, false), 0u);
+      EXPECT_EQ(at_end.link_count, e.links) << e.id.index_word << " end " << int{e.end};
+    }
+  });
+  ASSERT_EQ(d.elements.size(), 3u);
+  struct Expected {
+    zcore::ElementId id;
+    PackedGeoCoordinate from, to;
+  };
+  for (const Expected& e : {Expected{first, at(43.7365, 7.4115), at(43.737, 7.412)},
+                            Expected{second, at(43.737, 7.412), at(43.7375, 7.4125)},
+                            Expected{side, at(43.737, 7.412), at(43.736875, 7.4125)}}) {
+    const auto& points = d.elements.at({e.id.qnr, e.id.index_word});
+    ASSERT_EQ(points.size(), 2u);
+    EXPECT_LT(metres_between(points.front(), e.from), 0.5);
+    EXPECT_LT(metres_between(points.back(), e.to), 0.5);
+  }
+}
+
+// A way that leaves the box and comes back is two elements; a box that
+// misses every road is an error.
+TEST_F(Osm2CdtTest, BoxCutsAWayThatLeavesAndReturnsIntoTwoElements) {
+  const char* zigzag = R"(<?xml version='1.0' encoding='UTF-8'?>
+<osm version='0.6' generator='test'>
+  <node id='1' lat='43.735' lon='7.410'/>
+  <node id='2' lat='43.737' lon='7.411'/>
+  <node id='3' lat='43.735' lon='7.412'/>
+  <way id='10'><nd ref='1'/><nd ref='2'/><nd ref='3'/><tag k='highway' v='residential'/></way>
+</osm>
+)";
+  const std::string in = write("zigzag.osm", zigzag);
+  const zgeo_osm::ConvertSummary summary = convert(in, dir.path("zigzag.cdt"), zgeo_osm::GeoBox{7.409, 43.734, 7.413, 43.736});
+  EXPECT_EQ(summary.elements, 2u);
+  EXPECT_THROW(convert(in, dir.path("none.cdt"), zgeo_osm::GeoBox{7.5, 43.0, 7.6, 43.1}), std::runtime_error);
+  EXPECT_FALSE(std::filesystem::exists(dir.path("none.cdt")));
 }
 
 TEST_F(Osm2CdtTest, BadInputFailsAndLeavesNoContainer) {
@@ -688,20 +748,40 @@ TEST(Osm2CdtMonaco, EveryRoadWayIsPresentWithinAMetre) {
     if (!inside || way.nodes.size() < 2) continue;
     ++ways_in_box;
     ASSERT_TRUE(by_way.count(way.id)) << "way " << way.id << " has no element";
-    for (int64_t n : way.nodes) {
-      const auto loc = extract.nodes.at(n);
-      if (!box.contains(loc.lon * 1e-7, loc.lat * 1e-7)) continue;  // its element may lie outside
-      const PackedGeoCoordinate p = zgeo_osm::map_point(loc, 0);
-      double best = 1e30;
-      for (uint32_t e : by_way[way.id]) {
-        const zcore::ElementId id = roads.ids[e];
-        auto it = d.elements.find({id.qnr, id.index_word});
-        if (it != d.elements.end()) best = std::min(best, metres_to_polyline(p, it->second));
+    // Every node and every fifth of every segment inside the box lies on
+    // one of the way's elements, those of segments that cross the border too.
+    for (size_t k = 0; k + 1 < way.nodes.size(); ++k) {
+      const auto a = extract.nodes.at(way.nodes[k]);
+      const auto b = extract.nodes.at(way.nodes[k + 1]);
+      for (int step = 0; step <= 5; ++step) {
+        const double lon = (a.lon + (b.lon - a.lon) * step / 5.0) * 1e-7;
+        const double lat = (a.lat + (b.lat - a.lat) * step / 5.0) * 1e-7;
+        if (!box.contains(lon, lat)) continue;
+        const PackedGeoCoordinate p = zgeo_osm::map_point(
+            {static_cast<int32_t>(std::lround(lon * 1e7)), static_cast<int32_t>(std::lround(lat * 1e7))}, 0);
+        double best = 1e30;
+        for (uint32_t e : by_way[way.id]) {
+          const zcore::ElementId id = roads.ids[e];
+          auto it = d.elements.find({id.qnr, id.index_word});
+          if (it != d.elements.end()) best = std::min(best, metres_to_polyline(p, it->second));
+        }
+        EXPECT_LT(best, 1.0) << "way " << way.id << " node " << way.nodes[k] << " step " << step;
       }
-      EXPECT_LT(best, 1.0) << "way " << way.id << " node " << n;
     }
   }
   EXPECT_GT(ways_in_box, 1000u);
+  // Nothing lies outside the box (beyond the quantisation step).
+  uint32_t cut = 0;
+  for (const auto& [key, points] : d.elements) {
+    for (const PackedGeoCoordinate& p : points) {
+      double lon, lat;
+      zgeo_osm::map_point_degrees(p, lon, lat);
+      EXPECT_TRUE(zgeo_osm::GeoBox({box.west - 3e-6, box.south - 3e-6, box.east + 3e-6, box.north + 3e-6}).contains(lon, lat))
+          << lon << " " << lat;
+    }
+  }
+  for (const auto& e : net.elements) cut += e.first_node < 0 || e.last_node < 0;
+  EXPECT_GT(cut, 10u);  // roads that leave the box are cut at its border
 
   // Through the engine: the geometry walk of every element and its street
   // name and route name.

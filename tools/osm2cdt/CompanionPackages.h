@@ -38,6 +38,9 @@ struct CompanionPackages {
   std::map<std::pair<uint32_t, uint32_t>, zgeo_fixtures::Bytes> bodies;
   // Point-of-interest bodies by (qnr, package id): packages 68, 30 and 10.
   std::map<std::pair<uint32_t, uint32_t>, zgeo_fixtures::Bytes> pois;
+  // Corners of the box around the points of interest; low above high when
+  // there are none.
+  zcore::PackedGeoCoordinate poi_low{0xFFFFFFFFu, 0xFFFFFFFFu}, poi_high{0, 0};
   // Country package bodies by level-8 qnr (with --country only).
   std::map<uint32_t, zgeo_fixtures::Bytes> countries;
   std::map<std::string, uint32_t> dropped;

@@ -88,6 +88,8 @@ ConvertSummary convert_osm(const ConvertOptions& options) {
   CompanionPackages companions = build_companion_packages(net, roads, extract);
   PoiPackages pois = build_poi_packages(extract, options.box);
   companions.pois = std::move(pois.bodies);
+  companions.poi_low = pois.low;
+  companions.poi_high = pois.high;
   summary.pois = std::move(pois.per_category);
   if (with_country) {
     companions.countries = country_packages(roads, country);
