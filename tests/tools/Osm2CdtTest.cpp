@@ -310,6 +310,17 @@ TEST_F(Osm2CdtTest, PointsOfInterestReadBackByCategoryWithNames) {
     EXPECT_EQ(read_poi_package(manager, zcore::qnr_from_point(p, 11), 30),
               (std::vector<ReadPoi>{town[4], port[0], port[1]}));
     EXPECT_EQ(read_poi_package(manager, zcore::qnr_from_point(p, 8), 10), std::vector<ReadPoi>{port[1]});
+    // The header's box holds the points as well as the roads.
+    const zcore::GMapDataHeader* header = manager.get_main_header();
+    ASSERT_NE(header, nullptr);
+    for (const std::vector<ReadPoi>* list : {&town, &port}) {
+      for (const ReadPoi& r : *list) {
+        EXPECT_GE(r.point.x, header->origin_x);
+        EXPECT_GE(r.point.y, header->origin_y);
+        EXPECT_LE(r.point.x - header->origin_x, header->width);
+        EXPECT_LE(r.point.y - header->origin_y, header->height);
+      }
+    }
   });
 }
 
