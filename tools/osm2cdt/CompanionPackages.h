@@ -10,6 +10,7 @@
 
 #include "fixtures/FixtureBytes.h"
 #include "osm2cdt/QNodeTiler.h"
+#include "osm2cdt/TurnRestrictions.h"
 
 namespace zgeo_osm {
 
@@ -46,8 +47,10 @@ struct CompanionPackages {
   std::map<std::string, uint32_t> dropped;
 };
 
+// The junction links carry the turn restrictions as through paths, in
+// every network that holds both elements of a path.
 CompanionPackages build_companion_packages(const RoadNetwork& net, const TiledRoads& roads,
-                                           const OsmExtract& extract);
+                                           const OsmExtract& extract, const TurnRestrictions& restrictions = {});
 
 // The heading octant (0 north, clockwise in steps of 45 degrees) from a to b.
 uint8_t heading_octant(zcore::PackedGeoCoordinate a, zcore::PackedGeoCoordinate b);

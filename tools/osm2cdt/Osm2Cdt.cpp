@@ -85,7 +85,10 @@ ConvertSummary convert_osm(const ConvertOptions& options) {
   summary.dropped = extract.dropped;
   for (const auto& [reason, n] : net.dropped) summary.dropped[reason] += n;
   note_unwritten(summary.dropped);
-  CompanionPackages companions = build_companion_packages(net, roads, extract);
+  const TurnRestrictions restrictions = plan_turn_restrictions(net, extract);
+  summary.turn_restrictions = restrictions.written;
+  for (const auto& [reason, n] : restrictions.dropped) summary.dropped[reason] += n;
+  CompanionPackages companions = build_companion_packages(net, roads, extract, restrictions);
   PoiPackages pois = build_poi_packages(extract, options.box);
   companions.pois = std::move(pois.bodies);
   companions.poi_low = pois.low;
@@ -119,6 +122,7 @@ void print_summary(std::ostream& out, const ConvertSummary& s) {
           << "): " << s.stats.elements_per_class[c] << " elements\n";
     }
   }
+  out << "  turn restrictions written: " << s.turn_restrictions << "\n";
   for (const auto& [category, n] : s.pois) {
     out << "  points of interest, category " << category << " (" << poi_category_name(category) << "): " << n << "\n";
   }

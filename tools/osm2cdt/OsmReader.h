@@ -45,11 +45,22 @@ struct OsmBoundary {
   uint32_t missing_ways = 0;                // members not in the file
 };
 
+// A turn restriction relation: from a way over a node (or way) to a way.
+struct OsmRestriction {
+  int64_t id = 0;
+  std::string value;          // restriction (or restriction:motorcar, restriction:motor_vehicle)
+  std::vector<int64_t> from;  // member ways by role
+  std::vector<int64_t> to;
+  std::vector<int64_t> via_nodes;
+  std::vector<int64_t> via_ways;
+};
+
 struct OsmExtract {
   std::unordered_map<int64_t, NodeLocation> nodes;
   std::vector<OsmWay> ways;                 // in file order
   std::vector<OsmPoi> pois;                 // in file order
   std::vector<OsmBoundary> boundaries;      // admin_level=2 relations
+  std::vector<OsmRestriction> restrictions; // type=restriction relations for cars
   std::map<std::string, uint32_t> dropped;  // highway ways left out, by reason
 };
 

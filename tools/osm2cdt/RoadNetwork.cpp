@@ -95,6 +95,13 @@ void map_point_degrees(zcore::PackedGeoCoordinate p, double& lon, double& lat) {
   lat = p.y * (360.0 / 4294967296.0) - 90.0;
 }
 
+double bearing_degrees(zcore::PackedGeoCoordinate a, zcore::PackedGeoCoordinate b) {
+  double lon_a, lat_a, lon_b, lat_b;
+  map_point_degrees(a, lon_a, lat_a);
+  map_point_degrees(b, lon_b, lat_b);
+  return std::atan2((lon_b - lon_a) * std::cos(lat_a * M_PI / 180.0), lat_b - lat_a) * 180.0 / M_PI;
+}
+
 RoadNetwork build_road_network(const OsmExtract& extract, const std::optional<GeoBox>& box) {
   RoadNetwork net;
   std::vector<uint32_t> order(extract.ways.size());

@@ -40,6 +40,8 @@ struct RoadNetwork {
 zcore::PackedGeoCoordinate map_point(NodeLocation loc, uint32_t shift = kRoadShift);
 // Its position in degrees (longitude, latitude).
 void map_point_degrees(zcore::PackedGeoCoordinate p, double& lon, double& lat);
+// Compass bearing from a to b in degrees, -180 to 180 (0 north, 90 east).
+double bearing_degrees(zcore::PackedGeoCoordinate a, zcore::PackedGeoCoordinate b);
 
 // Splits the ways. With a box, keeps what lies inside it: an element that
 // crosses the border is cut there (the cut end has a node id below every
