@@ -16,6 +16,7 @@
 #include "mapdata/StreetInfo.h"
 #include "mapdata/GSegmentAttr.h"
 #include "mapdata/GStreetAttrReader.h"
+#include "mapdata/StreetAttrPackages.h"
 #include "mapdata/CountryAt.h"
 #include "osm2cdt/CompanionPackages.h"
 #include "osm2cdt/CountryAlpha2.h"
@@ -246,6 +247,101 @@ TEST_F(Osm2CdtTest, CoarserNetworksReadBackAtLevels13And12) {
   }
 }
 
+// A crossroads at node 1: primary roads from the west (way 10, towards the
+// node) and to the east (way 11, away from it), a residential street from
+// north to south through the node (way 12), and restrictions over it.
+const char* kTurnFixture = R"(<?xml version='1.0' encoding='UTF-8'?>
+<osm version='0.6' generator='test'>
+  <node id='1' lat='43.735' lon='7.410'/>
+  <node id='2' lat='43.735' lon='7.409'/>
+  <node id='3' lat='43.735' lon='7.411'/>
+  <node id='4' lat='43.736' lon='7.410'/>
+  <node id='5' lat='43.734' lon='7.410'/>
+  <way id='10'><nd ref='2'/><nd ref='1'/><tag k='highway' v='primary'/></way>
+  <way id='11'><nd ref='1'/><nd ref='3'/><tag k='highway' v='primary'/></way>
+  <way id='12'><nd ref='4'/><nd ref='1'/><nd ref='5'/><tag k='highway' v='residential'/></way>
+  <relation id='50'><member type='way' ref='10' role='from'/><member type='node' ref='1' role='via'/>
+    <member type='way' ref='12' role='to'/><tag k='type' v='restriction'/><tag k='restriction' v='no_left_turn'/></relation>
+  <relation id='51'><member type='way' ref='11' role='from'/><member type='node' ref='1' role='via'/>
+    <member type='way' ref='10' role='to'/><tag k='type' v='restriction'/><tag k='restriction' v='only_straight_on'/></relation>
+  <relation id='52'><member type='way' ref='12' role='from'/><member type='node' ref='1' role='via'/>
+    <member type='way' ref='12' role='to'/><tag k='type' v='restriction'/><tag k='restriction' v='no_u_turn'/></relation>
+  <relation id='53'><member type='way' ref='10' role='from'/><member type='way' ref='11' role='via'/>
+    <member type='way' ref='12' role='to'/><tag k='type' v='restriction'/><tag k='restriction' v='no_right_turn'/></relation>
+  <relation id='54'><member type='way' ref='10' role='from'/><member type='node' ref='1' role='via'/>
+    <member type='way' ref='11' role='to'/><tag k='type' v='restriction'/><tag k='restriction' v='no_entry'/></relation>
+  <relation id='55'><member type='way' ref='10' role='from'/><member type='node' ref='3' role='via'/>
+    <member type='way' ref='11' role='to'/><tag k='type' v='restriction'/><tag k='restriction' v='no_straight_on'/></relation>
+  <relation id='56'><member type='way' ref='11' role='from'/><member type='node' ref='1' role='via'/>
+    <member type='way' ref='12' role='to'/><tag k='type' v='restriction'/><tag k='restriction' v='no_straight_on'/></relation>
+  <relation id='57'><member type='way' ref='10' role='from'/><member type='node' ref='1' role='via'/>
+    <tag k='type' v='restriction'/><tag k='restriction' v='no_left_turn'/></relation>
+</osm>
+)";
+
+TEST_F(Osm2CdtTest, TurnRestrictionsBecomeThroughPaths) {
+  const std::string out = dir.path("turns.cdt");
+  const zgeo_osm::ConvertSummary summary = convert(write("turns.osm", kTurnFixture), out);
+  EXPECT_EQ(summary.turn_restrictions, 3u);  // 50, 51 and 52
+  const std::map<std::string, uint32_t> dropped = {
+      {"turn restriction over a way (not written)", 1},                                    // 53
+      {"turn restriction of another kind (not written)", 1},                               // 54
+      {"turn restriction whose roads do not meet at its node (not written)", 1},          // 55
+      {"turn restriction whose turn is unclear at its node (not written)", 1},            // 56: no way ahead
+      {"turn restriction without one from way, via node and to way (not written)", 1}};  // 57
+  for (const auto& [reason, n] : dropped) {
+    ASSERT_TRUE(summary.dropped.count(reason)) << reason;
+    EXPECT_EQ(summary.dropped.at(reason), n) << reason;
+  }
+
+  const uint32_t q = zcore::qnr_from_point(at(43.735, 7.410), 14);
+  const zcore::ElementId west{zcore::make_index_word(55, 0), q}, east{zcore::make_index_word(55, 1), q};
+  const zcore::ElementId north{zcore::make_index_word(59, 0), q}, south{zcore::make_index_word(59, 1), q};
+  using Path = std::vector<std::pair<uint32_t, uint8_t>>;  // (index word, end) per entry
+  struct Case {
+    uint32_t level;
+    zcore::ElementId id;
+    uint8_t end;  // the element's end at node 1
+    std::set<Path> paths;
+  };
+  const Case cases[] = {
+      // No left turn from the west: east and south stay, north goes.
+      {14, west, 1, {{{west.index_word, 1}, {east.index_word, 0}}, {{west.index_word, 1}, {south.index_word, 0}}}},
+      // Only straight on from the east: to the west.
+      {14, east, 0, {{{east.index_word, 0}, {west.index_word, 1}}}},
+      // No U-turn needs no path.
+      {14, north, 1, {}},
+      {14, south, 0, {}},
+      // The primary network at level 13 holds the primary roads' paths only.
+      {13, west, 1, {{{west.index_word, 1}, {east.index_word, 0}}}},
+      {13, east, 0, {{{east.index_word, 0}, {west.index_word, 1}}}},
+  };
+  read_dataset(out, at(43.72, 7.39), at(43.75, 7.45), [&](zcore::GMapDataManager& manager) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << "level " << c.level << " element " << std::hex << c.id.index_word);
+      zcore::GSegIdMap links(&manager);
+      ASSERT_EQ(links.load(zcore::qnr_to_level(q, c.level), zcore::street_attr_packages(c.level).links), 0u);
+      zcore::GSegmentAttr attr;
+      ASSERT_EQ(links.get_links(c.id, c.end, attr, true), 0u);
+      // The junction's paths that start with the element, as the router
+      // picks them.
+      std::set<Path> got;
+      for (uint32_t i = 0; i < attr.path_count; ++i) {
+        ASSERT_GE(attr.paths[i].count, 1u);
+        if (!(attr.paths[i].entries[0].segment == c.id)) continue;
+        Path path;
+        for (uint32_t k = 0; k < attr.paths[i].count; ++k) {
+          EXPECT_EQ(attr.paths[i].entries[k].segment.qnr, q);
+          path.push_back({attr.paths[i].entries[k].segment.index_word, attr.paths[i].entries[k].end});
+        }
+        EXPECT_EQ(attr.paths[i].length, 75u);  // the arriving element's 80 m
+        got.insert(path);
+      }
+      EXPECT_EQ(got, c.paths);
+    }
+  });
+}
+
 TEST_F(Osm2CdtTest, CountryPackageGivesRoadTilesTheCountry) {
   const std::string out = dir.path("country.cdt");
   convert(write("fixture.osm", kFixture), out, std::nullopt, "MCO");
@@ -288,7 +384,8 @@ TEST_F(Osm2CdtTest, PointsOfInterestReadBackByCategoryWithNames) {
   const std::string out = dir.path("poi.cdt");
   const zgeo_osm::ConvertSummary summary = convert(write("poi.osm", kPoiFixture), out);
   EXPECT_EQ(summary.pois, (std::map<uint32_t, uint32_t>{{16, 1}, {22, 2}, {23, 1}, {38, 1}, {41, 1}, {43, 1}}));
-  EXPECT_EQ(summary.dropped.at("turn restriction relations (not written)"), 2u);
+  EXPECT_EQ(summary.dropped.at("turn restriction for other vehicles only (not written)"), 1u);
+  EXPECT_EQ(summary.turn_restrictions, 1u);  // no U-turn, which the links never offer anyway
   auto poi = [&](uint32_t category, const char* name, double lat, double lon) {
     return ReadPoi{category, name, zgeo_osm::map_point({static_cast<int32_t>(std::lround(lon * 1e7)),
                                                         static_cast<int32_t>(std::lround(lat * 1e7))}, 0)};
@@ -311,6 +408,17 @@ TEST_F(Osm2CdtTest, PointsOfInterestReadBackByCategoryWithNames) {
     EXPECT_EQ(read_poi_package(manager, zcore::qnr_from_point(p, 11), 30),
               (std::vector<ReadPoi>{town[4], port[0], port[1]}));
     EXPECT_EQ(read_poi_package(manager, zcore::qnr_from_point(p, 8), 10), std::vector<ReadPoi>{port[1]});
+    // The header's box holds the points as well as the roads.
+    const zcore::GMapDataHeader* header = manager.get_main_header();
+    ASSERT_NE(header, nullptr);
+    for (const std::vector<ReadPoi>* list : {&town, &port}) {
+      for (const ReadPoi& r : *list) {
+        EXPECT_GE(r.point.x, header->origin_x);
+        EXPECT_GE(r.point.y, header->origin_y);
+        EXPECT_LE(r.point.x - header->origin_x, header->width);
+        EXPECT_LE(r.point.y - header->origin_y, header->height);
+      }
+    }
   });
 }
 
@@ -599,15 +707,15 @@ TEST_F(Osm2CdtTest, HouseNumberRangesPerSideThroughTheEngine) {
 }
 
 // With a box around Rue Longue only, its addresses still attach; those of
-// Rue Morte, which is not written, count as outside the box, and the one of
-// Boulevard Loin (not written either) inside it as naming no road.
+// Rue Morte count as outside the box, and the one of Boulevard Loin (whose
+// road is not written) inside it as naming no road.
 TEST_F(Osm2CdtTest, BoxKeepsHouseNumbersOfTheElementsWritten) {
   const zgeo_osm::ConvertSummary summary = convert(write("numbers.osm", kHouseNumberFixture), dir.path("box.cdt"),
                                                    zgeo_osm::GeoBox{7.4095, 43.7340, 7.4145, 43.7360});
   EXPECT_EQ(summary.elements, 1u);
   EXPECT_EQ(summary.addresses_attached, 7u);
   EXPECT_EQ(summary.elements_with_numbers, 1u);
-  EXPECT_EQ(summary.dropped.at("address: outside the box, no street of its name written within 100 m"), 5u);
+  EXPECT_EQ(summary.dropped.at("address: outside the box"), 5u);
   EXPECT_EQ(summary.dropped.at("address: no road of its street name"), 2u);
 }
 
@@ -706,13 +814,73 @@ TEST_F(Osm2CdtTest, SameInputGivesSameBytes) {
   }
 }
 
-TEST_F(Osm2CdtTest, BoxKeepsOnlyElementsWithAPointInside) {
+// A box around node 3, where the primary road's two elements and the side
+// road meet: each is cut where it leaves the box, and the three still join
+// at node 3 while the cut ends join nothing.
+TEST_F(Osm2CdtTest, BoxCutsElementsAtItsBorder) {
   const std::string out = dir.path("box.cdt");
-  // Around the primary road's first element only.
-  const zgeo_osm::ConvertSummary summary = convert(write("fixture.osm", kFixture), out,
-                                                   zgeo_osm::GeoBox{7.4095, 43.7345, 7.4105, 43.7355});
-  EXPECT_EQ(summary.elements, 1u);
-  EXPECT_EQ(summary.stats.elements_per_class[2], 1u);
+  const zgeo_osm::GeoBox box{7.4115, 43.7365, 7.4125, 43.7375};
+  const zgeo_osm::ConvertSummary summary = convert(write("fixture.osm", kFixture), out, box);
+  EXPECT_EQ(summary.elements, 3u);
+  EXPECT_EQ(summary.dropped.at("road elements cut at the box border (parts outside left out)"), 3u);
+  const uint32_t q1 = zcore::qnr_from_point(at(43.735, 7.410), 14);
+  const zcore::ElementId first{zcore::make_index_word(55, 0), q1};
+  const zcore::ElementId second{zcore::make_index_word(55, 1), q1};
+  const zcore::ElementId side{zcore::make_index_word(59, 0), q1};
+  ReadDataset d = read_dataset(out, at(43.72, 7.39), at(43.75, 7.45), [&](zcore::GMapDataManager& manager) {
+    const zcore::GMapDataHeader* header = manager.get_main_header();
+    ASSERT_NE(header, nullptr);
+    // The header's box is the roads' box: within the box, reaching its corners.
+    const PackedGeoCoordinate low{header->origin_x, header->origin_y};
+    const PackedGeoCoordinate high{header->origin_x + header->width, header->origin_y + header->height};
+    EXPECT_LT(metres_between(low, at(43.7365, 7.4115)), 0.5);
+    EXPECT_LT(metres_between(high, at(43.7375, 7.4125)), 0.5);
+
+    zcore::GSegIdMap links(&manager);
+    ASSERT_EQ(links.load(q1, 69), 0u);
+    struct End {
+      zcore::ElementId id;
+      uint8_t end;
+      uint32_t links;
+    };
+    for (const End& e : {End{first, 1, 2}, End{second, 0, 2}, End{side, 0, 2}, End{first, 0, 0}, End{second, 1, 0},
+                         End{side, 1, 0}}) {
+      zcore::GSegmentAttr at_end;
+      ASSERT_EQ(links.get_links(e.id, e.end, at_end, false), 0u);
+      EXPECT_EQ(at_end.link_count, e.links) << e.id.index_word << " end " << int{e.end};
+    }
+  });
+  ASSERT_EQ(d.elements.size(), 3u);
+  struct Expected {
+    zcore::ElementId id;
+    PackedGeoCoordinate from, to;
+  };
+  for (const Expected& e : {Expected{first, at(43.7365, 7.4115), at(43.737, 7.412)},
+                            Expected{second, at(43.737, 7.412), at(43.7375, 7.4125)},
+                            Expected{side, at(43.737, 7.412), at(43.736875, 7.4125)}}) {
+    const auto& points = d.elements.at({e.id.qnr, e.id.index_word});
+    ASSERT_EQ(points.size(), 2u);
+    EXPECT_LT(metres_between(points.front(), e.from), 0.5);
+    EXPECT_LT(metres_between(points.back(), e.to), 0.5);
+  }
+}
+
+// A way that leaves the box and comes back is two elements; a box that
+// misses every road is an error.
+TEST_F(Osm2CdtTest, BoxCutsAWayThatLeavesAndReturnsIntoTwoElements) {
+  const char* zigzag = R"(<?xml version='1.0' encoding='UTF-8'?>
+<osm version='0.6' generator='test'>
+  <node id='1' lat='43.735' lon='7.410'/>
+  <node id='2' lat='43.737' lon='7.411'/>
+  <node id='3' lat='43.735' lon='7.412'/>
+  <way id='10'><nd ref='1'/><nd ref='2'/><nd ref='3'/><tag k='highway' v='residential'/></way>
+</osm>
+)";
+  const std::string in = write("zigzag.osm", zigzag);
+  const zgeo_osm::ConvertSummary summary = convert(in, dir.path("zigzag.cdt"), zgeo_osm::GeoBox{7.409, 43.734, 7.413, 43.736});
+  EXPECT_EQ(summary.elements, 2u);
+  EXPECT_THROW(convert(in, dir.path("none.cdt"), zgeo_osm::GeoBox{7.5, 43.0, 7.6, 43.1}), std::runtime_error);
+  EXPECT_FALSE(std::filesystem::exists(dir.path("none.cdt")));
 }
 
 TEST_F(Osm2CdtTest, BadInputFailsAndLeavesNoContainer) {
@@ -887,20 +1055,40 @@ TEST(Osm2CdtMonaco, EveryRoadWayIsPresentWithinAMetre) {
     if (!inside || way.nodes.size() < 2) continue;
     ++ways_in_box;
     ASSERT_TRUE(by_way.count(way.id)) << "way " << way.id << " has no element";
-    for (int64_t n : way.nodes) {
-      const auto loc = extract.nodes.at(n);
-      if (!box.contains(loc.lon * 1e-7, loc.lat * 1e-7)) continue;  // its element may lie outside
-      const PackedGeoCoordinate p = zgeo_osm::map_point(loc, 0);
-      double best = 1e30;
-      for (uint32_t e : by_way[way.id]) {
-        const zcore::ElementId id = roads.ids[e];
-        auto it = d.elements.find({id.qnr, id.index_word});
-        if (it != d.elements.end()) best = std::min(best, metres_to_polyline(p, it->second));
+    // Every node and every fifth of every segment inside the box lies on
+    // one of the way's elements, those of segments that cross the border too.
+    for (size_t k = 0; k + 1 < way.nodes.size(); ++k) {
+      const auto a = extract.nodes.at(way.nodes[k]);
+      const auto b = extract.nodes.at(way.nodes[k + 1]);
+      for (int step = 0; step <= 5; ++step) {
+        const double lon = (a.lon + (b.lon - a.lon) * step / 5.0) * 1e-7;
+        const double lat = (a.lat + (b.lat - a.lat) * step / 5.0) * 1e-7;
+        if (!box.contains(lon, lat)) continue;
+        const PackedGeoCoordinate p = zgeo_osm::map_point(
+            {static_cast<int32_t>(std::lround(lon * 1e7)), static_cast<int32_t>(std::lround(lat * 1e7))}, 0);
+        double best = 1e30;
+        for (uint32_t e : by_way[way.id]) {
+          const zcore::ElementId id = roads.ids[e];
+          auto it = d.elements.find({id.qnr, id.index_word});
+          if (it != d.elements.end()) best = std::min(best, metres_to_polyline(p, it->second));
+        }
+        EXPECT_LT(best, 1.0) << "way " << way.id << " node " << way.nodes[k] << " step " << step;
       }
-      EXPECT_LT(best, 1.0) << "way " << way.id << " node " << n;
     }
   }
   EXPECT_GT(ways_in_box, 1000u);
+  // Nothing lies outside the box (beyond the quantisation step).
+  uint32_t cut = 0;
+  for (const auto& [key, points] : d.elements) {
+    for (const PackedGeoCoordinate& p : points) {
+      double lon, lat;
+      zgeo_osm::map_point_degrees(p, lon, lat);
+      EXPECT_TRUE(zgeo_osm::GeoBox({box.west - 3e-6, box.south - 3e-6, box.east + 3e-6, box.north + 3e-6}).contains(lon, lat))
+          << lon << " " << lat;
+    }
+  }
+  for (const auto& e : net.elements) cut += e.first_node < 0 || e.last_node < 0;
+  EXPECT_GT(cut, 10u);  // roads that leave the box are cut at its border
 
   // Through the engine: the geometry walk of every element and its street
   // name and route name.
@@ -1278,6 +1466,61 @@ TEST_P(Osm2CdtExtracts, AddressesAttachToTheNearestStreetOfTheirNameWithinItsRan
               "%u elements with numbers\n",
               GetParam(), c->summary.addresses, c->extract.addresses.size(), with_street, attached, in_range,
               c->numbers.elements_with_numbers);
+}
+
+// Every car restriction over a node whose from and to ways each have one
+// element there (the from one drivable towards the node) reads back through
+// the engine as through paths from the from element: "no_*" leaves the to
+// element out and keeps some other, "only_*" leads to the to element alone.
+TEST_P(Osm2CdtExtracts, TurnRestrictionsReadBackAsThroughPaths) {
+  ZGEO_CONVERTED(c);
+  const auto& elements = c->net.elements;
+  std::map<int64_t, std::vector<std::pair<uint32_t, uint8_t>>> touches;  // node -> (element, end)
+  for (uint32_t e = 0; e < elements.size(); ++e) {
+    touches[elements[e].first_node].push_back({e, 0});
+    touches[elements[e].last_node].push_back({e, 1});
+  }
+  uint32_t checked = 0;
+  with_dataset(c->output, [&](zcore::GMapDataManager& manager) {
+    for (const zgeo_osm::OsmRestriction& r : c->extract.restrictions) {
+      const bool no = r.value.rfind("no_", 0) == 0, only = r.value.rfind("only_", 0) == 0;
+      if (!(no || only) || r.value == "no_u_turn" || r.value == "no_entry" || r.value == "no_exit") continue;
+      if (r.from.size() != 1 || r.to.size() != 1 || r.via_nodes.size() != 1 || !r.via_ways.empty()) continue;
+      if (r.from[0] == r.to[0]) continue;
+      std::vector<std::pair<uint32_t, uint8_t>> from, to;
+      for (const auto& t : touches[r.via_nodes[0]]) {
+        const zgeo_osm::RoadTags& road = c->extract.ways[elements[t.first].way_index].road;
+        if (elements[t.first].way_id == r.from[0] && (t.second ? road.oneway >= 0 : road.oneway <= 0)) from.push_back(t);
+        if (elements[t.first].way_id == r.to[0]) to.push_back(t);
+      }
+      if (from.size() != 1 || to.size() != 1) continue;
+      const zcore::ElementId a = c->roads.ids[from[0].first], b = c->roads.ids[to[0].first];
+      const std::vector<PackedGeoCoordinate>& points = elements[from[0].first].points;
+      zcore::GSegIdMap links(&manager);
+      ASSERT_EQ(links.load(zcore::qnr_from_point(from[0].second ? points.back() : points.front(), 14), 69), 0u);
+      zcore::GSegmentAttr attr;
+      ASSERT_EQ(links.get_links(a, from[0].second, attr, true), 0u) << "relation " << r.id;
+      std::set<std::pair<uint32_t, uint32_t>> targets;  // (qnr, index word)
+      for (uint32_t i = 0; i < attr.path_count; ++i) {
+        const zcore::ThroughPath& path = attr.paths[i];
+        if (path.count >= 2 && path.entries[0].segment == a) {
+          targets.insert({path.entries[path.count - 1].segment.qnr, path.entries[path.count - 1].segment.index_word});
+        }
+      }
+      const std::pair<uint32_t, uint32_t> target{b.qnr, b.index_word};
+      if (no) {
+        EXPECT_FALSE(targets.empty()) << "relation " << r.id << " " << r.value;
+        EXPECT_EQ(targets.count(target), 0u) << "relation " << r.id << " " << r.value;
+      } else {
+        EXPECT_EQ(targets, (std::set<std::pair<uint32_t, uint32_t>>{target})) << "relation " << r.id << " " << r.value;
+      }
+      ++checked;
+    }
+  });
+  std::printf("%s: %u turn restrictions checked\n", GetParam(), checked);
+  if (std::string(GetParam()) != "andorra.osm.pbf") {
+    EXPECT_GE(checked, 10u);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(RealData, Osm2CdtExtracts,

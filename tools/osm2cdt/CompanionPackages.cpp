@@ -53,12 +53,7 @@ uint32_t stored_length(double metres) {
 }
 
 uint8_t heading_octant(zcore::PackedGeoCoordinate a, zcore::PackedGeoCoordinate b) {
-  double lon_a, lat_a, lon_b, lat_b;
-  map_point_degrees(a, lon_a, lat_a);
-  map_point_degrees(b, lon_b, lat_b);
-  const double east = (lon_b - lon_a) * std::cos(lat_a * M_PI / 180.0);
-  const double north = lat_b - lat_a;
-  double deg = std::atan2(east, north) * 180.0 / M_PI;
+  double deg = bearing_degrees(a, b);
   if (deg < 0) deg += 360.0;
   return static_cast<uint8_t>(static_cast<uint32_t>(std::floor((deg + 22.5) / 45.0)) % 8);
 }
@@ -77,7 +72,7 @@ double polyline_metres(const std::vector<zcore::PackedGeoCoordinate>& points) {
 }
 
 CompanionPackages build_companion_packages(const RoadNetwork& net, const TiledRoads& roads,
-                                           const OsmExtract& extract,
+                                           const OsmExtract& extract, const TurnRestrictions& restrictions,
                                            const std::vector<zgeo_fixtures::HouseNumberSpec>& numbers) {
   CompanionPackages out;
   // Own segments of every level-14 QNode, in implicit order.
@@ -189,6 +184,19 @@ CompanionPackages build_companion_packages(const RoadNetwork& net, const TiledRo
           }
           j.entries.push_back({index, t.end});
         }
+        if (auto restricted = restrictions.junctions.find(node); restricted != restrictions.junctions.end()) {
+          for (const auto& [from, allowed] : restricted->second) {
+            if (!in_network(from.element)) continue;
+            const uint32_t length = stored_length(polyline_metres(net.elements[from.element].points));
+            for (const JunctionEnd& to : allowed) {
+              if (!in_network(to.element)) continue;
+              zgeo_fixtures::PathSpec path;
+              path.entries = {{local.at(from.element), from.end}, {local.at(to.element), to.end}};
+              path.length = length;
+              j.paths.push_back(std::move(path));
+            }
+          }
+        }
         spec.junctions.push_back(std::move(j));
       }
       // Foreign ids are listed sorted; renumber them in that order.
@@ -203,9 +211,13 @@ CompanionPackages build_companion_packages(const RoadNetwork& net, const TiledRo
       std::vector<zcore::ElementId> sorted;
       for (uint32_t i = 0; i < order.size(); ++i) renumber[order[i]] = i, sorted.push_back(spec.foreign[order[i]]);
       const uint32_t s = static_cast<uint32_t>(own.size());
+      auto renumbered = [&](zgeo_fixtures::LinkEntrySpec& entry) {
+        if (entry.local_index >= s) entry.local_index = s + renumber[entry.local_index - s];
+      };
       for (auto& j : spec.junctions) {
-        for (auto& entry : j.entries) {
-          if (entry.local_index >= s) entry.local_index = s + renumber[entry.local_index - s];
+        for (auto& entry : j.entries) renumbered(entry);
+        for (auto& path : j.paths) {
+          for (auto& entry : path.entries) renumbered(entry);
         }
       }
       spec.foreign = std::move(sorted);

@@ -11,6 +11,7 @@
 #include "fixtures/FixtureBytes.h"
 #include "fixtures/StreetInfoWriter.h"
 #include "osm2cdt/QNodeTiler.h"
+#include "osm2cdt/TurnRestrictions.h"
 
 namespace zgeo_osm {
 
@@ -39,15 +40,19 @@ struct CompanionPackages {
   std::map<std::pair<uint32_t, uint32_t>, zgeo_fixtures::Bytes> bodies;
   // Point-of-interest bodies by (qnr, package id): packages 68, 30 and 10.
   std::map<std::pair<uint32_t, uint32_t>, zgeo_fixtures::Bytes> pois;
+  // Corners of the box around the points of interest; low above high when
+  // there are none.
+  zcore::PackedGeoCoordinate poi_low{0xFFFFFFFFu, 0xFFFFFFFFu}, poi_high{0, 0};
   // Country package bodies by level-8 qnr (with --country only).
   std::map<uint32_t, zgeo_fixtures::Bytes> countries;
   std::map<std::string, uint32_t> dropped;
 };
 
-// `numbers`: the house numbers of the elements, by element index (none when
-// empty).
+// The junction links carry the turn restrictions as through paths, in
+// every network that holds both elements of a path. `numbers`: the house
+// numbers of the elements, by element index (none when empty).
 CompanionPackages build_companion_packages(const RoadNetwork& net, const TiledRoads& roads,
-                                           const OsmExtract& extract,
+                                           const OsmExtract& extract, const TurnRestrictions& restrictions = {},
                                            const std::vector<zgeo_fixtures::HouseNumberSpec>& numbers = {});
 
 // The heading octant (0 north, clockwise in steps of 45 degrees) from a to b.

@@ -42,7 +42,8 @@ Bytes dataset_header(zcore::PackedGeoCoordinate low, zcore::PackedGeoCoordinate 
 
 Bytes build_dataset(const RoadNetwork& net, const TiledRoads& roads, const CompanionPackages& companions,
                     DatasetStats* stats) {
-  zcore::PackedGeoCoordinate low{0xFFFFFFFFu, 0xFFFFFFFFu}, high{0, 0};
+  // The header's box holds every road point and point of interest.
+  zcore::PackedGeoCoordinate low = companions.poi_low, high = companions.poi_high;
   for (const RoadElementSpec& e : net.elements) {
     for (const zcore::PackedGeoCoordinate& p : e.points) {
       low = {std::min(low.x, p.x), std::min(low.y, p.y)};

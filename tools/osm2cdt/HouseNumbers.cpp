@@ -162,13 +162,13 @@ HouseNumberRanges build_house_numbers(const RoadNetwork& net, const TiledRoads& 
   std::map<uint32_t, SideNumbers> sides;  // by element
   for (uint32_t i = 0; i < extract.addresses.size(); ++i) {
     const OsmAddress& address = extract.addresses[i];
+    if (box && !box->contains(address.location.lon * 1e-7, address.location.lat * 1e-7)) {
+      ++out.dropped["address: outside the box"];
+      continue;
+    }
     const uint32_t name = names.at(address.street);
-    const bool outside = box && !box->contains(address.location.lon * 1e-7, address.location.lat * 1e-7);
-    auto drop = [&](const std::string& reason) {
-      ++out.dropped[outside ? "address: outside the box, no street of its name written within " + limit_text : reason];
-    };
     if (!name_has_road[name]) {
-      drop("address: no road of its street name");
+      ++out.dropped["address: no road of its street name"];
       continue;
     }
     const PackedGeoCoordinate p = map_point(address.location, 0);
@@ -194,7 +194,7 @@ HouseNumberRanges build_house_numbers(const RoadNetwork& net, const TiledRoads& 
                  if (better) best_ref = ref, best_near = n;
                });
     if (best_ref.element == kNoElement) {
-      drop("address: no street of its name within " + limit_text);
+      ++out.dropped["address: no street of its name within " + limit_text];
       continue;
     }
     // Its position along the element.

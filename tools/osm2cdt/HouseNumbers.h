@@ -45,8 +45,7 @@ struct HouseNumberRanges {
 };
 
 // Attaches the extract's addresses to the elements that the road packages
-// hold (those with an id). With a box, an address that attaches to no
-// element and lies outside it is counted as outside the box.
+// hold (those with an id); with a box, only the addresses inside it.
 HouseNumberRanges build_house_numbers(const RoadNetwork& net, const TiledRoads& roads, const OsmExtract& extract,
                                       const std::optional<GeoBox>& box);
 

@@ -86,14 +86,19 @@ ConvertSummary convert_osm(const ConvertOptions& options) {
   summary.dropped = extract.dropped;
   for (const auto& [reason, n] : net.dropped) summary.dropped[reason] += n;
   note_unwritten(summary.dropped);
+  const TurnRestrictions restrictions = plan_turn_restrictions(net, extract);
+  summary.turn_restrictions = restrictions.written;
+  for (const auto& [reason, n] : restrictions.dropped) summary.dropped[reason] += n;
   HouseNumberRanges numbers = build_house_numbers(net, roads, extract, options.box);
   summary.addresses = extract.addresses_tagged;
   summary.addresses_attached = numbers.attached;
   summary.elements_with_numbers = numbers.elements_with_numbers;
   for (const auto& [reason, n] : numbers.dropped) summary.dropped[reason] += n;
-  CompanionPackages companions = build_companion_packages(net, roads, extract, numbers.numbers);
+  CompanionPackages companions = build_companion_packages(net, roads, extract, restrictions, numbers.numbers);
   PoiPackages pois = build_poi_packages(extract, options.box);
   companions.pois = std::move(pois.bodies);
+  companions.poi_low = pois.low;
+  companions.poi_high = pois.high;
   summary.pois = std::move(pois.per_category);
   if (with_country) {
     companions.countries = country_packages(roads, country);
@@ -123,6 +128,7 @@ void print_summary(std::ostream& out, const ConvertSummary& s) {
           << "): " << s.stats.elements_per_class[c] << " elements\n";
     }
   }
+  out << "  turn restrictions written: " << s.turn_restrictions << "\n";
   for (const auto& [category, n] : s.pois) {
     out << "  points of interest, category " << category << " (" << poi_category_name(category) << "): " << n << "\n";
   }

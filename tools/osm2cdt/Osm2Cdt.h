@@ -24,6 +24,7 @@ struct ConvertOptions {
 struct ConvertSummary {
   uint32_t ways = 0;                        // road ways read
   uint32_t elements = 0;
+  uint32_t turn_restrictions = 0;           // written as through paths
   DatasetStats stats;
   std::map<uint32_t, uint32_t> pois;        // points of interest by category
   uint32_t addresses = 0;                   // nodes and ways with addr:housenumber

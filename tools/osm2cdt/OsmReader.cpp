@@ -60,9 +60,8 @@ class RoadHandler : public osmium::handler::Handler {
 
   void relation(const osmium::Relation& relation) {
     const osmium::TagList& tags = relation.tags();
-    if (const char* type = tags.get_value_by_key("type");
-        type && (std::strcmp(type, "restriction") == 0 || std::strncmp(type, "restriction:", 12) == 0)) {
-      ++m_out.dropped["turn restriction relations (not written)"];
+    if (const char* type = tags.get_value_by_key("type"); type && std::strncmp(type, "restriction", 11) == 0) {
+      read_restriction(relation, type);
       return;
     }
     const char* boundary = tags.get_value_by_key("boundary");
@@ -137,6 +136,31 @@ class RoadHandler : public osmium::handler::Handler {
     a->way = true;
     a->location = {mean(lon), mean(lat)};
     m_out.addresses.push_back(std::move(*a));
+  }
+
+  // Restrictions for cars; those of other vehicles only are counted.
+  void read_restriction(const osmium::Relation& relation, const char* type) {
+    const osmium::TagList& tags = relation.tags();
+    const char* value = nullptr;
+    if (std::strcmp(type, "restriction") == 0) {
+      for (const char* key : {"restriction", "restriction:motorcar", "restriction:motor_vehicle"}) {
+        if (!value) value = tags.get_value_by_key(key);
+      }
+    }
+    if (!value) {
+      ++m_out.dropped["turn restriction for other vehicles only (not written)"];
+      return;
+    }
+    OsmRestriction r;
+    r.id = relation.id();
+    r.value = value;
+    for (const osmium::RelationMember& m : relation.members()) {
+      const bool way = m.type() == osmium::item_type::way;
+      if (std::strcmp(m.role(), "from") == 0 && way) r.from.push_back(m.ref());
+      else if (std::strcmp(m.role(), "to") == 0 && way) r.to.push_back(m.ref());
+      else if (std::strcmp(m.role(), "via") == 0) (way ? r.via_ways : r.via_nodes).push_back(m.ref());
+    }
+    m_out.restrictions.push_back(std::move(r));
   }
 
   OsmExtract& m_out;

@@ -56,6 +56,16 @@ struct OsmBoundary {
   uint32_t missing_ways = 0;                // members not in the file
 };
 
+// A turn restriction relation: from a way over a node (or way) to a way.
+struct OsmRestriction {
+  int64_t id = 0;
+  std::string value;          // restriction (or restriction:motorcar, restriction:motor_vehicle)
+  std::vector<int64_t> from;  // member ways by role
+  std::vector<int64_t> to;
+  std::vector<int64_t> via_nodes;
+  std::vector<int64_t> via_ways;
+};
+
 struct OsmExtract {
   std::unordered_map<int64_t, NodeLocation> nodes;
   std::vector<OsmWay> ways;                 // in file order
@@ -63,6 +73,7 @@ struct OsmExtract {
   std::vector<OsmBoundary> boundaries;      // admin_level=2 relations
   std::vector<OsmAddress> addresses;        // in file order, nodes before ways
   uint32_t addresses_tagged = 0;            // nodes and ways with addr:housenumber
+  std::vector<OsmRestriction> restrictions; // type=restriction relations for cars
   // Highway ways and addresses left out, by reason.
   std::map<std::string, uint32_t> dropped;
 };

@@ -1,5 +1,7 @@
 #include "osm2cdt/PoiPackages.h"
 
+#include <algorithm>
+
 #include "common/Qnr.h"
 #include "fixtures/PoiWriter.h"
 
@@ -22,7 +24,11 @@ PoiPackages build_poi_packages(const OsmExtract& extract, const std::optional<Ge
       point.dy = static_cast<int64_t>(p.y) - static_cast<int64_t>(centre.y);
       point.name = poi.name;
       nodes[qnr][poi.category].push_back(std::move(point));
-      if (pkg.package == kPoiPackages[0].package) ++out.per_category[poi.category];
+      if (pkg.package == kPoiPackages[0].package) {
+        ++out.per_category[poi.category];
+        out.low = {std::min(out.low.x, p.x), std::min(out.low.y, p.y)};
+        out.high = {std::max(out.high.x, p.x), std::max(out.high.y, p.y)};
+      }
     }
     for (auto& [qnr, categories] : nodes) {
       zgeo_fixtures::PoiPackageSpec spec;

@@ -31,6 +31,8 @@ struct PoiPackages {
   // (qnr, package id) to body.
   std::map<std::pair<uint32_t, uint32_t>, zgeo_fixtures::Bytes> bodies;
   std::map<uint32_t, uint32_t> per_category;  // points written to package 68
+  // Corners of the box around the points written; low above high when none.
+  zcore::PackedGeoCoordinate low{0xFFFFFFFFu, 0xFFFFFFFFu}, high{0, 0};
 };
 
 // The packages of the extract's points of interest (those inside the box

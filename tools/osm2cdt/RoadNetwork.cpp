@@ -1,6 +1,8 @@
 #include "osm2cdt/RoadNetwork.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <numeric>
 #include <stdexcept>
 #include <unordered_map>
@@ -16,6 +18,72 @@ uint32_t to_units(int64_t e7_from_origin, uint32_t shift) {
   return static_cast<uint32_t>(q << shift);
 }
 
+// A point of an element before quantisation: its location and the OSM node
+// it stands for (a border point of the box has an id of its own).
+struct RunPoint {
+  NodeLocation loc;
+  int64_t node;
+};
+
+// Node ids of the points where the box cuts a way: below every OSM id, each
+// used once, so no junction joins at them.
+class BorderIds {
+ public:
+  int64_t next() { return m_next++; }
+
+ private:
+  int64_t m_next = INT64_MIN;
+};
+
+NodeLocation lerp(NodeLocation a, NodeLocation b, double t) {
+  return {static_cast<int32_t>(std::lround(a.lon + (static_cast<double>(b.lon) - a.lon) * t)),
+          static_cast<int32_t>(std::lround(a.lat + (static_cast<double>(b.lat) - a.lat) * t))};
+}
+
+// The part of segment a-b inside the box as [t0, t1] of its length (a
+// point on the border is inside); false when it misses the box.
+bool clip_to_box(const GeoBox& box, NodeLocation a, NodeLocation b, double& t0, double& t1) {
+  const double ax = a.lon * 1e-7, ay = a.lat * 1e-7, dx = (static_cast<double>(b.lon) - a.lon) * 1e-7,
+               dy = (static_cast<double>(b.lat) - a.lat) * 1e-7;
+  t0 = 0;
+  t1 = 1;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {ax - box.west, box.east - ax, ay - box.south, box.north - ay};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
+      continue;
+    }
+    const double r = q[i] / p[i];
+    if (p[i] < 0) t0 = std::max(t0, r);
+    else t1 = std::min(t1, r);
+  }
+  return t0 <= t1;
+}
+
+// The runs of the points inside the box; a run that leaves or enters the
+// box ends or starts on its border.
+std::vector<std::vector<RunPoint>> clip_run(const std::vector<RunPoint>& run, const GeoBox& box, BorderIds& ids) {
+  std::vector<std::vector<RunPoint>> out;
+  std::vector<RunPoint> current;
+  for (size_t k = 0; k + 1 < run.size(); ++k) {
+    const RunPoint& a = run[k];
+    const RunPoint& b = run[k + 1];
+    double t0, t1;
+    if (!clip_to_box(box, a.loc, b.loc, t0, t1)) continue;
+    if (current.empty()) current.push_back(t0 > 0 ? RunPoint{lerp(a.loc, b.loc, t0), ids.next()} : a);
+    if (t1 < 1) {
+      current.push_back({lerp(a.loc, b.loc, t1), ids.next()});
+      out.push_back(std::move(current));
+      current.clear();
+    } else {
+      current.push_back(b);
+    }
+  }
+  if (current.size() > 1) out.push_back(std::move(current));
+  return out;
+}
+
 }  // namespace
 
 zcore::PackedGeoCoordinate map_point(NodeLocation loc, uint32_t shift) {
@@ -25,6 +93,13 @@ zcore::PackedGeoCoordinate map_point(NodeLocation loc, uint32_t shift) {
 void map_point_degrees(zcore::PackedGeoCoordinate p, double& lon, double& lat) {
   lon = p.x * (360.0 / 4294967296.0) - 180.0;
   lat = p.y * (360.0 / 4294967296.0) - 90.0;
+}
+
+double bearing_degrees(zcore::PackedGeoCoordinate a, zcore::PackedGeoCoordinate b) {
+  double lon_a, lat_a, lon_b, lat_b;
+  map_point_degrees(a, lon_a, lat_a);
+  map_point_degrees(b, lon_b, lat_b);
+  return std::atan2((lon_b - lon_a) * std::cos(lat_a * M_PI / 180.0), lat_b - lat_a) * 180.0 / M_PI;
 }
 
 RoadNetwork build_road_network(const OsmExtract& extract, const std::optional<GeoBox>& box) {
@@ -46,6 +121,7 @@ RoadNetwork build_road_network(const OsmExtract& extract, const std::optional<Ge
     }
   }
 
+  BorderIds border_ids;
   bool any_in_box = false;
   for (uint32_t wi : order) {
     const OsmWay& way = extract.ways[wi];
@@ -57,26 +133,35 @@ RoadNetwork build_road_network(const OsmExtract& extract, const std::optional<Ge
     for (size_t i = 1; i < way.nodes.size(); ++i) {
       const bool last = i + 1 == way.nodes.size();
       if (!last && uses[way.nodes[i]] < 2) continue;
-      RoadElementSpec e;
-      e.way_id = way.id;
-      e.way_index = wi;
-      e.first_node = way.nodes[start];
-      e.last_node = way.nodes[i];
-      bool inside = !box;
-      for (size_t k = start; k <= i; ++k) {
-        const NodeLocation loc = extract.nodes.at(way.nodes[k]);
-        if (box && box->contains(loc.lon * 1e-7, loc.lat * 1e-7)) inside = true;
-        const zcore::PackedGeoCoordinate p = map_point(loc);
-        if (e.points.empty() || !(e.points.back() == p)) e.points.push_back(p);
-      }
+      std::vector<RunPoint> run;
+      for (size_t k = start; k <= i; ++k) run.push_back({extract.nodes.at(way.nodes[k]), way.nodes[k]});
       start = i;
-      if (!inside) continue;
-      any_in_box = true;
-      if (e.points.size() < 2) {
-        ++net.dropped["element shorter than the quantisation step"];
-        continue;
+      std::vector<std::vector<RunPoint>> parts;
+      if (box) {
+        parts = clip_run(run, *box, border_ids);
+        const bool whole = parts.size() == 1 && parts[0].front().node == run.front().node &&
+                           parts[0].back().node == run.back().node;
+        if (!parts.empty() && !whole) ++net.dropped["road elements cut at the box border (parts outside left out)"];
+      } else {
+        parts.push_back(std::move(run));
       }
-      net.elements.push_back(std::move(e));
+      for (const std::vector<RunPoint>& part : parts) {
+        any_in_box = true;
+        RoadElementSpec e;
+        e.way_id = way.id;
+        e.way_index = wi;
+        e.first_node = part.front().node;
+        e.last_node = part.back().node;
+        for (const RunPoint& point : part) {
+          const zcore::PackedGeoCoordinate p = map_point(point.loc);
+          if (e.points.empty() || !(e.points.back() == p)) e.points.push_back(p);
+        }
+        if (e.points.size() < 2) {
+          ++net.dropped["element shorter than the quantisation step"];
+          continue;
+        }
+        net.elements.push_back(std::move(e));
+      }
     }
   }
   if (net.elements.empty()) {

@@ -40,9 +40,12 @@ struct RoadNetwork {
 zcore::PackedGeoCoordinate map_point(NodeLocation loc, uint32_t shift = kRoadShift);
 // Its position in degrees (longitude, latitude).
 void map_point_degrees(zcore::PackedGeoCoordinate p, double& lon, double& lat);
+// Compass bearing from a to b in degrees, -180 to 180 (0 north, 90 east).
+double bearing_degrees(zcore::PackedGeoCoordinate a, zcore::PackedGeoCoordinate b);
 
-// Splits the ways. With a box, keeps the elements that have a point inside
-// it. Throws std::runtime_error for a way that references a missing node
+// Splits the ways. With a box, keeps what lies inside it: an element that
+// crosses the border is cut there (the cut end has a node id below every
+// OSM id, so nothing joins it). Throws std::runtime_error for a way that references a missing node
 // and when no road is left (an empty extract or a box outside the data).
 RoadNetwork build_road_network(const OsmExtract& extract, const std::optional<GeoBox>& box);
 
