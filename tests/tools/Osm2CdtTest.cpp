@@ -356,9 +356,10 @@ TEST_F(Osm2CdtTest, CountryPackageGivesRoadTilesTheCountry) {
   });
 }
 
-// One road and points of interest: two restaurants and a hotel in one
-// level-14 tile, a heliport and a station in another, an unnamed bakery, an
-// underground car park, and nodes that are no points of interest.
+// One road and points of interest: two restaurants, a restaurant building
+// (a closed way) and a hotel in one level-14 tile, a heliport and a station
+// in another, an unnamed bakery, an underground car park, and nodes that
+// are no points of interest.
 const char* kPoiFixture = R"(<?xml version='1.0' encoding='UTF-8'?>
 <osm version='0.6' generator='test'>
   <node id='1' lat='43.735' lon='7.410'/>
@@ -372,7 +373,14 @@ const char* kPoiFixture = R"(<?xml version='1.0' encoding='UTF-8'?>
   <node id='107' lat='43.7366' lon='7.4126'><tag k='amenity' v='parking'/><tag k='parking' v='underground'/></node>
   <node id='108' lat='43.7367' lon='7.4127'><tag k='amenity' v='bench'/></node>
   <node id='109' lat='43.7368' lon='7.4128'><tag k='shop' v='no'/><tag k='name' v='Closed'/></node>
+  <node id='110' lat='43.7369' lon='7.4129'/>
+  <node id='111' lat='43.7369' lon='7.4131'/>
+  <node id='112' lat='43.7371' lon='7.4131'/>
+  <node id='113' lat='43.7371' lon='7.4129'/>
   <way id='10'><nd ref='1'/><nd ref='2'/><tag k='highway' v='primary'/></way>
+  <way id='20'><nd ref='110'/><nd ref='111'/><nd ref='112'/><nd ref='113'/><nd ref='110'/>
+    <tag k='building' v='yes'/><tag k='amenity' v='restaurant'/><tag k='name' v='Pavillon'/></way>
+  <way id='21'><nd ref='110'/><nd ref='999'/><tag k='shop' v='bakery'/></way>
   <relation id='40'><member type='way' ref='10' role='from'/><member type='node' ref='2' role='via'/>
     <member type='way' ref='10' role='to'/><tag k='type' v='restriction'/><tag k='restriction' v='no_u_turn'/></relation>
   <relation id='41'><member type='way' ref='10' role='from'/><tag k='type' v='restriction:hgv'/></relation>
@@ -383,7 +391,8 @@ const char* kPoiFixture = R"(<?xml version='1.0' encoding='UTF-8'?>
 TEST_F(Osm2CdtTest, PointsOfInterestReadBackByCategoryWithNames) {
   const std::string out = dir.path("poi.cdt");
   const zgeo_osm::ConvertSummary summary = convert(write("poi.osm", kPoiFixture), out);
-  EXPECT_EQ(summary.pois, (std::map<uint32_t, uint32_t>{{16, 1}, {22, 2}, {23, 1}, {38, 1}, {41, 1}, {43, 1}}));
+  EXPECT_EQ(summary.pois, (std::map<uint32_t, uint32_t>{{16, 1}, {22, 3}, {23, 1}, {38, 1}, {41, 1}, {43, 1}}));
+  EXPECT_EQ(summary.dropped.at("point of interest: way with nodes missing from the extract"), 1u);
   EXPECT_EQ(summary.dropped.at("turn restriction for other vehicles only (not written)"), 1u);
   EXPECT_EQ(summary.turn_restrictions, 1u);  // no U-turn, which the links never offer anyway
   auto poi = [&](uint32_t category, const char* name, double lat, double lon) {
@@ -391,7 +400,8 @@ TEST_F(Osm2CdtTest, PointsOfInterestReadBackByCategoryWithNames) {
                                                         static_cast<int32_t>(std::lround(lat * 1e7))}, 0)};
   };
   const std::vector<ReadPoi> town = {poi(16, "", 43.7366, 7.4126), poi(22, "Le Louis", 43.7361, 7.4121),
-                                     poi(22, "Quick", 43.7362, 7.4122), poi(23, "", 43.7364, 7.4124),
+                                     poi(22, "Quick", 43.7362, 7.4122), poi(22, "Pavillon", 43.7370, 7.4130),
+                                     poi(23, "", 43.7364, 7.4124),
                                      poi(38, "Hôtel de Paris", 43.7363, 7.4123)};
   const std::vector<ReadPoi> port = {poi(41, "Gare", 43.7265, 7.4305), poi(43, "Héliport", 43.7260, 7.4300)};
   read_dataset(out, at(43.72, 7.39), at(43.75, 7.45), [&](zcore::GMapDataManager& manager) {
@@ -406,7 +416,7 @@ TEST_F(Osm2CdtTest, PointsOfInterestReadBackByCategoryWithNames) {
     // the station, the heliport) and 43 to 45.
     ASSERT_EQ(zcore::qnr_from_point(t, 11), zcore::qnr_from_point(p, 11));
     EXPECT_EQ(read_poi_package(manager, zcore::qnr_from_point(p, 11), 30),
-              (std::vector<ReadPoi>{town[4], port[0], port[1]}));
+              (std::vector<ReadPoi>{town[5], port[0], port[1]}));
     EXPECT_EQ(read_poi_package(manager, zcore::qnr_from_point(p, 8), 10), std::vector<ReadPoi>{port[1]});
     // The header's box holds the points as well as the roads.
     const zcore::GMapDataHeader* header = manager.get_main_header();
@@ -425,7 +435,7 @@ TEST_F(Osm2CdtTest, PointsOfInterestReadBackByCategoryWithNames) {
 TEST_F(Osm2CdtTest, BoxKeepsOnlyPointsOfInterestInside) {
   const zgeo_osm::ConvertSummary summary =
       convert(write("poi.osm", kPoiFixture), dir.path("poi.cdt"), zgeo_osm::GeoBox{7.40, 43.73, 7.42, 43.74});
-  EXPECT_EQ(summary.pois, (std::map<uint32_t, uint32_t>{{16, 1}, {22, 2}, {23, 1}, {38, 1}}));
+  EXPECT_EQ(summary.pois, (std::map<uint32_t, uint32_t>{{16, 1}, {22, 3}, {23, 1}, {38, 1}}));
 }
 
 // A road inside a square country boundary of two ways (the second one
@@ -1110,7 +1120,7 @@ TEST(Osm2CdtMonaco, EveryRoadWayIsPresentWithinAMetre) {
   });
 }
 
-TEST(Osm2CdtMonaco, PointsOfInterestPerCategoryMatchTheTaggedNodes) {
+TEST(Osm2CdtMonaco, PointsOfInterestPerCategoryMatchTheTaggedNodesAndWays) {
   const std::string input = std::string(ZGEO_SHARED_DATA_DIR) + "/osm/monaco.osm.pbf";
   if (!std::filesystem::exists(input)) GTEST_SKIP() << "no shared data at " << ZGEO_SHARED_DATA_DIR << " (monaco.osm.pbf)";
   TempDir dir;

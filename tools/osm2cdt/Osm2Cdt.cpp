@@ -19,7 +19,7 @@ namespace {
 
 // The items left out whatever the input: what this builder does not write.
 void note_unwritten(std::map<std::string, uint32_t>& dropped) {
-  dropped["not written: points of interest on ways and areas"] = 0;
+  dropped["not written: points of interest and addresses on relations (multipolygons)"] = 0;
 }
 
 void write_atomically(const std::string& path, const zgeo_fixtures::Bytes& bytes) {

@@ -44,6 +44,7 @@ class RoadHandler : public osmium::handler::Handler {
 
   void way(const osmium::Way& way) {
     read_way_address(way);
+    read_way_poi(way);
     std::string reason;
     std::optional<RoadTags> road = map_road_tags(OsmiumTags(way.tags()), &reason);
     if (!road) {
@@ -109,12 +110,10 @@ class RoadHandler : public osmium::handler::Handler {
     return a;
   }
 
-  // A way's address sits at the mean of its node locations (a closed way's
-  // repeated last node counted once). The nodes come before the ways in a
-  // sorted file; a way with a node not read is left out.
-  void read_way_address(const osmium::Way& way) {
-    std::optional<OsmAddress> a = address_of(way.tags());
-    if (!a) return;
+  // The mean of a way's node locations (a closed way's repeated last node
+  // counted once); nothing when a node is not in the extract. The nodes
+  // come before the ways in a sorted file.
+  std::optional<NodeLocation> way_centre(const osmium::Way& way) const {
     const osmium::WayNodeList& refs = way.nodes();
     size_t count = refs.size();
     if (count > 1 && refs.front().ref() == refs.back().ref()) --count;
@@ -125,17 +124,41 @@ class RoadHandler : public osmium::handler::Handler {
       complete = it != m_out.nodes.end();
       if (complete) lon += it->second.lon, lat += it->second.lat;
     }
-    if (!complete) {
-      ++m_out.dropped["address: way with nodes missing from the extract"];
-      return;
-    }
+    if (!complete) return std::nullopt;
     const auto mean = [c = static_cast<int64_t>(count)](int64_t sum) {
       return static_cast<int32_t>(sum >= 0 ? (sum + c / 2) / c : -((-sum + c / 2) / c));
     };
+    return NodeLocation{mean(lon), mean(lat)};
+  }
+
+  // A way's address sits at its centre; a way with a node not read is left out.
+  void read_way_address(const osmium::Way& way) {
+    std::optional<OsmAddress> a = address_of(way.tags());
+    if (!a) return;
+    const std::optional<NodeLocation> centre = way_centre(way);
+    if (!centre) {
+      ++m_out.dropped["address: way with nodes missing from the extract"];
+      return;
+    }
     a->id = way.id();
     a->way = true;
-    a->location = {mean(lon), mean(lat)};
+    a->location = *centre;
     m_out.addresses.push_back(std::move(*a));
+  }
+
+  // A point of interest mapped as a way (a building, an area) sits at its
+  // centre.
+  void read_way_poi(const osmium::Way& way) {
+    if (way.tags().empty()) return;
+    const std::optional<uint32_t> category = map_poi_category(OsmiumTags(way.tags()));
+    if (!category) return;
+    const std::optional<NodeLocation> centre = way_centre(way);
+    if (!centre) {
+      ++m_out.dropped["point of interest: way with nodes missing from the extract"];
+      return;
+    }
+    const char* name = way.tags().get_value_by_key("name");
+    m_out.pois.push_back({way.id(), *centre, *category, name ? name : "", true});
   }
 
   // Restrictions for cars; those of other vehicles only are counted.

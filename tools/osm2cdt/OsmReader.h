@@ -26,12 +26,14 @@ struct OsmWay {
   std::vector<int64_t> nodes;
 };
 
-// A node tagged as a point of interest.
+// A node or way tagged as a point of interest; a way at the mean of its
+// node locations.
 struct OsmPoi {
   int64_t id = 0;
   NodeLocation location;
   uint32_t category = 0;
   std::string name;
+  bool way = false;
 };
 
 // An address point: a node, or a way (a building, an area) at the mean of
@@ -69,7 +71,7 @@ struct OsmRestriction {
 struct OsmExtract {
   std::unordered_map<int64_t, NodeLocation> nodes;
   std::vector<OsmWay> ways;                 // in file order
-  std::vector<OsmPoi> pois;                 // in file order
+  std::vector<OsmPoi> pois;                 // in file order, nodes before ways
   std::vector<OsmBoundary> boundaries;      // admin_level=2 relations
   std::vector<OsmAddress> addresses;        // in file order, nodes before ways
   uint32_t addresses_tagged = 0;            // nodes and ways with addr:housenumber
