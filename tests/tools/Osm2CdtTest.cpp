@@ -284,11 +284,10 @@ TEST_F(Osm2CdtTest, TurnRestrictionsBecomeThroughPaths) {
   const zgeo_osm::ConvertSummary summary = convert(write("turns.osm", kTurnFixture), out);
   EXPECT_EQ(summary.turn_restrictions, 3u);  // 50, 51 and 52
   const std::map<std::string, uint32_t> dropped = {
-      {"turn restriction over a way (not written)", 1},                                    // 53
-      {"turn restriction of another kind (not written)", 1},                               // 54
-      {"turn restriction whose roads do not meet at its node (not written)", 1},          // 55
-      {"turn restriction whose turn is unclear at its node (not written)", 1},            // 56: no way ahead
-      {"turn restriction without one from way, via node and to way (not written)", 1}};  // 57
+      {"turn restriction of another kind (not written)", 1},                       // 54
+      {"turn restriction whose roads do not meet at its node (not written)", 2},  // 53 (no way 12 at node 3), 55
+      {"turn restriction whose turn is unclear at its node (not written)", 1},    // 56: no way ahead
+      {"turn restriction without one from way, via and to way (not written)", 1}};  // 57
   for (const auto& [reason, n] : dropped) {
     ASSERT_TRUE(summary.dropped.count(reason)) << reason;
     EXPECT_EQ(summary.dropped.at(reason), n) << reason;
@@ -336,6 +335,89 @@ TEST_F(Osm2CdtTest, TurnRestrictionsBecomeThroughPaths) {
         }
         EXPECT_EQ(attr.paths[i].length, 75u);  // the arriving element's 80 m
         got.insert(path);
+      }
+      EXPECT_EQ(got, c.paths);
+    }
+  });
+}
+
+// A dual carriageway: one-way primary roads eastwards (way 20, nodes 21 to
+// 23) and westwards (way 21, 24 to 26), a primary connector between them
+// (way 22, node 22 to node 25) and a residential street north from node 25
+// (way 23). No U-turn from way 20 over the connector onto way 21; from the
+// street only a right turn over the connector onto way 20.
+const char* kViaWayFixture = R"(<?xml version='1.0' encoding='UTF-8'?>
+<osm version='0.6' generator='test'>
+  <node id='21' lat='43.7350' lon='7.409'/>
+  <node id='22' lat='43.7350' lon='7.410'/>
+  <node id='23' lat='43.7350' lon='7.411'/>
+  <node id='24' lat='43.7352' lon='7.411'/>
+  <node id='25' lat='43.7352' lon='7.410'/>
+  <node id='26' lat='43.7352' lon='7.409'/>
+  <node id='27' lat='43.7360' lon='7.410'/>
+  <way id='20'><nd ref='21'/><nd ref='22'/><nd ref='23'/><tag k='highway' v='primary'/><tag k='oneway' v='yes'/></way>
+  <way id='21'><nd ref='24'/><nd ref='25'/><nd ref='26'/><tag k='highway' v='primary'/><tag k='oneway' v='yes'/></way>
+  <way id='22'><nd ref='22'/><nd ref='25'/><tag k='highway' v='primary'/></way>
+  <way id='23'><nd ref='25'/><nd ref='27'/><tag k='highway' v='residential'/></way>
+  <relation id='60'><member type='way' ref='20' role='from'/><member type='way' ref='22' role='via'/>
+    <member type='way' ref='21' role='to'/><tag k='type' v='restriction'/><tag k='restriction' v='no_u_turn'/></relation>
+  <relation id='61'><member type='way' ref='23' role='from'/><member type='way' ref='22' role='via'/>
+    <member type='way' ref='20' role='to'/><tag k='type' v='restriction'/><tag k='restriction' v='only_right_turn'/></relation>
+  <relation id='62'><member type='way' ref='21' role='from'/><member type='way' ref='20' role='via'/>
+    <member type='way' ref='23' role='to'/><tag k='type' v='restriction'/><tag k='restriction' v='no_left_turn'/></relation>
+</osm>
+)";
+
+TEST_F(Osm2CdtTest, TurnRestrictionsOverAWayBecomeLongerThroughPaths) {
+  const std::string out = dir.path("via.cdt");
+  const zgeo_osm::ConvertSummary summary = convert(write("via.osm", kViaWayFixture), out);
+  EXPECT_EQ(summary.turn_restrictions, 2u);  // 60 and 61
+  EXPECT_EQ(summary.dropped.at("turn restriction over a way of more than one element (not written)"), 1u);  // 62
+
+  const uint32_t q = zcore::qnr_from_point(at(43.735, 7.410), 14);
+  auto id = [&](uint32_t package, uint32_t index) { return zcore::ElementId{zcore::make_index_word(package, index), q}; };
+  const zcore::ElementId east_in = id(55, 0), east_out = id(55, 1), west_in = id(55, 2), connector = id(55, 4),
+                         street = id(59, 0);
+  using Path = std::vector<std::pair<uint32_t, uint8_t>>;  // (index word, end) per entry
+  struct Case {
+    uint32_t level;
+    zcore::ElementId id;
+    uint8_t end;  // the element's end at its junction
+    std::set<std::pair<Path, uint32_t>> paths;  // with their lengths
+  };
+  const Case cases[] = {
+      // Straight on, or over the connector to anything but back west.
+      {14,
+       east_in,
+       1,
+       {{{{east_in.index_word, 1}, {east_out.index_word, 0}}, 75},
+        {{{east_in.index_word, 1}, {connector.index_word, 0}, {west_in.index_word, 1}}, 100},
+        {{{east_in.index_word, 1}, {connector.index_word, 0}, {street.index_word, 0}}, 100}}},
+      // Over the connector, then right (west) onto way 20 only.
+      {14, street, 0, {{{{street.index_word, 0}, {connector.index_word, 1}, {east_in.index_word, 1}}, 100}}},
+      // The primary network keeps the paths of primary elements only.
+      {13,
+       east_in,
+       1,
+       {{{{east_in.index_word, 1}, {east_out.index_word, 0}}, 75},
+        {{{east_in.index_word, 1}, {connector.index_word, 0}, {west_in.index_word, 1}}, 100}}},
+  };
+  read_dataset(out, at(43.72, 7.39), at(43.75, 7.45), [&](zcore::GMapDataManager& manager) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << "level " << c.level << " element " << std::hex << c.id.index_word);
+      zcore::GSegIdMap links(&manager);
+      ASSERT_EQ(links.load(zcore::qnr_to_level(q, c.level), zcore::street_attr_packages(c.level).links), 0u);
+      zcore::GSegmentAttr attr;
+      ASSERT_EQ(links.get_links(c.id, c.end, attr, true), 0u);
+      std::set<std::pair<Path, uint32_t>> got;
+      for (uint32_t i = 0; i < attr.path_count; ++i) {
+        ASSERT_GE(attr.paths[i].count, 1u);
+        if (!(attr.paths[i].entries[0].segment == c.id)) continue;
+        Path path;
+        for (uint32_t k = 0; k < attr.paths[i].count; ++k) {
+          path.push_back({attr.paths[i].entries[k].segment.index_word, attr.paths[i].entries[k].end});
+        }
+        got.insert({path, attr.paths[i].length});
       }
       EXPECT_EQ(got, c.paths);
     }

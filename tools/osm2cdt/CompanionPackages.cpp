@@ -170,29 +170,32 @@ CompanionPackages build_companion_packages(const RoadNetwork& net, const TiledRo
       std::map<uint32_t, uint32_t> local;  // element -> local index
       for (uint32_t i = 0; i < own.size(); ++i) local[own[i]] = i;
       zgeo_fixtures::LinkPackageSpec spec;
+      // The local index of an element: own, or foreign (added on first use).
+      auto index_of = [&](uint32_t element) {
+        auto [it, added] = local.try_emplace(element, static_cast<uint32_t>(own.size() + spec.foreign.size()));
+        if (added) spec.foreign.push_back(roads.ids[element]);
+        return it->second;
+      };
       for (const auto& [node, touches] : nodes) {
         zgeo_fixtures::JunctionSpec j;
-        for (const Touch& t : touches) {
-          auto it = local.find(t.element);
-          uint32_t index;
-          if (it != local.end()) {
-            index = it->second;
-          } else {
-            index = static_cast<uint32_t>(own.size() + spec.foreign.size());
-            local[t.element] = index;
-            spec.foreign.push_back(roads.ids[t.element]);
-          }
-          j.entries.push_back({index, t.end});
-        }
+        for (const Touch& t : touches) j.entries.push_back({index_of(t.element), t.end});
+        // Turn restrictions: the approach, then the elements of a way on;
+        // the length covers all but the last.
         if (auto restricted = restrictions.junctions.find(node); restricted != restrictions.junctions.end()) {
-          for (const auto& [from, allowed] : restricted->second) {
+          for (const auto& [from, ways_on] : restricted->second) {
             if (!in_network(from.element)) continue;
-            const uint32_t length = stored_length(polyline_metres(net.elements[from.element].points));
-            for (const JunctionEnd& to : allowed) {
-              if (!in_network(to.element)) continue;
+            for (const TurnPath& way_on : ways_on) {
+              if (!std::all_of(way_on.begin(), way_on.end(), [&](const JunctionEnd& e) { return in_network(e.element); })) {
+                continue;
+              }
               zgeo_fixtures::PathSpec path;
-              path.entries = {{local.at(from.element), from.end}, {local.at(to.element), to.end}};
-              path.length = length;
+              path.entries.push_back({index_of(from.element), from.end});
+              double metres = polyline_metres(net.elements[from.element].points);
+              for (size_t k = 0; k < way_on.size(); ++k) {
+                path.entries.push_back({index_of(way_on[k].element), way_on[k].end});
+                if (k + 1 < way_on.size()) metres += polyline_metres(net.elements[way_on[k].element].points);
+              }
+              path.length = stored_length(metres);
               j.paths.push_back(std::move(path));
             }
           }
