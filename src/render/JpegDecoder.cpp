@@ -137,6 +137,17 @@ uint32_t decode(DecodeState& st, const uint8_t* data, uint32_t size, uint32_t fo
     jpeg_destroy_decompress(&cinfo);
     return kJpegNoMemory;
   }
+  // Every block costs at least one bit (its DC code), so a frame with more
+  // blocks than the data has bits is corrupt; the decoder would otherwise
+  // fill it out grey at the full cost of its size.
+  uint64_t blocks = 0;
+  for (int c = 0; c < cinfo.num_components; ++c) {
+    blocks += uint64_t{cinfo.comp_info[c].width_in_blocks} * cinfo.comp_info[c].height_in_blocks;
+  }
+  if (blocks > uint64_t{size} * 8) {
+    jpeg_destroy_decompress(&cinfo);
+    return kJpegBadImage;
+  }
   jpeg_start_decompress(&cinfo);
   const uint32_t bpp = format <= kImageRgb565 ? static_cast<uint32_t>(bytes_per_pixel(format)) : 4;
   const uint32_t w = cinfo.output_width, h = cinfo.output_height, comps = cinfo.output_components;

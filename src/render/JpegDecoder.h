@@ -19,6 +19,7 @@ enum JpegResult : uint32_t {
 inline constexpr uint64_t kJpegMaxPixels = uint64_t{1} << 25;
 // A progressive image is decoded scan by scan over the whole image, so its
 // pixels times scans is bounded too: a few bytes cannot buy seconds of work.
+// A frame with more blocks than its data has bits is a bad image (4).
 inline constexpr uint64_t kJpegMaxPixelScans = uint64_t{1} << 28;
 
 // Decodes into a new buffer (free with mem_free) of bytes_per_pixel(format)

@@ -205,6 +205,24 @@ TEST(JpegDecoder, ProgressiveImagesBoundPixelsTimesScans) {
   }
 }
 
+// Every block of an image costs at least one bit of entropy-coded data, so
+// a frame with more blocks than its data has bits is corrupt: refused as a
+// bad image before a pixel is decoded (a 2 KB image declaring 40,712 x 772
+// pixels would otherwise be decoded whole, its missing blocks grey).
+TEST(JpegDecoder, FramesWithMoreBlocksThanTheDataHasBitsAnswerFour) {
+  const Bytes img = zgeo_fixtures::write_test_jpeg(64, 48);
+  uint8_t* px = nullptr;
+  uint32_t w = 0, h = 0;
+  const Bytes wide = with_frame_size(img, 40712, 772);
+  EXPECT_EQ(decode_jpeg_image(wide.data(), static_cast<uint32_t>(wide.size()), 0, &px, &w, &h), 4u);
+  EXPECT_EQ(px, nullptr);
+  // A frame somewhat larger than its data still decodes (grey where data is missing).
+  const Bytes larger = with_frame_size(img, 128, 96);
+  EXPECT_EQ(decode_jpeg_image(larger.data(), static_cast<uint32_t>(larger.size()), 0, &px, &w, &h), 0u);
+  EXPECT_EQ(w, 128u);
+  mem_free(&px);
+}
+
 TEST(JpegDecoder, MemorySourceSkipStopsAtTheEnd) {
   const Bytes img = solid(1, 2, 3);
   // Large APP segments are skipped through the source; one claiming more
