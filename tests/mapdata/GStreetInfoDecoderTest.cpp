@@ -307,6 +307,43 @@ TEST(GStreetInfoDecoder, HouseNumberForms) {
   }
 }
 
+// Widths -1 let the writer pick the Rice widths that code the package's
+// numbers shortest; the decoder reads the same numbers either way.
+TEST(GStreetInfoDecoder, HouseNumbersReadTheSameWithTheShortestWidths) {
+  const HouseNumberSpec numbers[] = {
+      {2, {1000, 1001}, {400, 402}, false},  // compact
+      {1, {50000, -1}, {-600, 0}, false},    // left only
+      {2, {3, 8}, {9, 2}, false},            // explicit
+  };
+  size_t sizes[2] = {0, 0};
+  for (int32_t width : {4, -1}) {
+    StreetInfoSpec spec;
+    spec.mode = 3;
+    spec.qnr = kNode13;
+    spec.number_widths[0] = spec.number_widths[1] = width;
+    for (uint32_t j = 0; j < std::size(numbers); ++j) {
+      StreetSegmentSpec s;
+      s.id = implicit_segment_id(kNode13, 0, 2, j);
+      s.numbers = numbers[j];
+      spec.segments.push_back(s);
+    }
+    const Bytes package = street_info_package(spec);
+    sizes[width < 0] = package.size();
+    Decoded d(context(63), package);
+    ASSERT_EQ(d.status, kOk) << width;
+    for (uint32_t j = 0; j < std::size(numbers); ++j) {
+      StreetInfo info;
+      ASSERT_EQ(d.decoder.get_info(j, info, kWantHouseNumbers), kOk);
+      EXPECT_EQ(info.scheme, numbers[j].scheme);
+      for (uint32_t side = 0; side < 2; ++side) {
+        EXPECT_EQ(info.house_first[side], numbers[j].first[side]) << width << " " << j << " " << side;
+        EXPECT_EQ(info.house_second[side], numbers[j].second[side]) << width << " " << j << " " << side;
+      }
+    }
+  }
+  EXPECT_LT(sizes[1], sizes[0]);
+}
+
 TEST(GStreetInfoDecoder, RouteNamesJoinAtMostTenTextsInto255Bytes) {
   StreetInfoSpec spec;
   spec.mode = 4;

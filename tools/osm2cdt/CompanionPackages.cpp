@@ -239,6 +239,7 @@ CompanionPackages build_companion_packages(const RoadNetwork& net, const TiledRo
       zgeo_fixtures::StreetInfoSpec spec;
       spec.mode = 3;
       spec.qnr = parent;
+      spec.number_widths[0] = spec.number_widths[1] = -1;  // the shortest
       std::map<std::string, uint32_t> names_seen, texts_seen;
       uint32_t text_bytes = 0;
       const uint32_t first = zcore::qnr_to_level(parent, kRoadLevel);
@@ -268,19 +269,6 @@ CompanionPackages build_companion_packages(const RoadNetwork& net, const TiledRo
           if (e < numbers.size()) seg.numbers = numbers[e];
           spec.segments.push_back(std::move(seg));
         }
-      }
-      std::vector<uint32_t> firsts, extents;
-      for (const zgeo_fixtures::StreetSegmentSpec& seg : spec.segments) {
-        for (uint32_t side = 0; side < 2; ++side) {
-          if (seg.numbers.first[side] < 0) continue;
-          firsts.push_back(static_cast<uint32_t>(seg.numbers.first[side]));
-          const int32_t coded = seg.numbers.scheme == 1 ? seg.numbers.second[side] / 2 : seg.numbers.second[side];
-          extents.push_back(static_cast<uint32_t>(coded < 0 ? -coded : coded));
-        }
-      }
-      if (!firsts.empty()) {
-        spec.number_widths[0] = zgeo_fixtures::shortest_rice_width(firsts);
-        spec.number_widths[1] = zgeo_fixtures::shortest_rice_width(extents);
       }
       out.bodies[{parent, kStreetInfoPackage}] = zgeo_fixtures::street_info_package(spec);
     }
