@@ -41,7 +41,9 @@ NodeLocation lerp(NodeLocation a, NodeLocation b, double t) {
 }
 
 // The part of segment a-b inside the box as [t0, t1] of its length (a
-// point on the border is inside); false when it misses the box.
+// point on the border is inside); false when it misses the box. In degrees:
+// the engine's clip_segment_to_box compares map units as signed values,
+// which a box across the prime meridian would break.
 bool clip_to_box(const GeoBox& box, NodeLocation a, NodeLocation b, double& t0, double& t1) {
   const double ax = a.lon * 1e-7, ay = a.lat * 1e-7, dx = (static_cast<double>(b.lon) - a.lon) * 1e-7,
                dy = (static_cast<double>(b.lat) - a.lat) * 1e-7;

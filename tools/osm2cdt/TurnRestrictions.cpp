@@ -4,7 +4,6 @@
 #include <functional>
 #include <cmath>
 #include <optional>
-#include <set>
 #include <unordered_map>
 
 namespace zgeo_osm {
