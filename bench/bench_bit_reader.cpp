@@ -10,7 +10,7 @@
 #include <cstring>
 #include <random>
 
-#include "common/GBitReader.h"
+#include "common/coding/GBitReader.h"
 #include "fixtures/BitWriter.h"
 
 namespace {

@@ -14,15 +14,15 @@
 #include <random>
 #include <vector>
 
-#include "common/Qnr.h"
+#include "common/geometry/Qnr.h"
 #include "fixtures/BitWriter.h"
 #include "fixtures/SampleIds.h"
 #include "fixtures/SamplePackages.h"
 #include "fixtures/SamplePoints.h"
 #include "fixtures/SegmentIdWriter.h"
-#include "mapdata/GSegmentDecoder.h"
-#include "mapdata/GSegmentIdReader.h"
-#include "mapdata/GStreetInfoDecoder.h"
+#include "mapdata/decoders/GSegmentDecoder.h"
+#include "mapdata/decoders/GSegmentIdReader.h"
+#include "mapdata/names/GStreetInfoDecoder.h"
 
 namespace {
 

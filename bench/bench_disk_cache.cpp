@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "mapdata/GDiskCache.h"
-#include "mapdata/GMemQNodeFile.h"
-#include "mapdata/GOpenFileTable.h"
+#include "mapdata/cache/GDiskCache.h"
+#include "mapdata/container/GMemQNodeFile.h"
+#include "mapdata/cache/GOpenFileTable.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <random>
 #include <vector>
 
-#include "common/GeoDistance.h"
-#include "common/GeoMath.h"
+#include "common/geometry/GeoDistance.h"
+#include "common/geometry/GeoMath.h"
 
 using namespace zcore;
 

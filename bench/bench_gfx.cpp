@@ -18,9 +18,9 @@
 #include <random>
 #include <vector>
 
-#include "render/GGfx.h"
-#include "render/PixelDelivery.h"
-#include "render/RenderGlobals.h"
+#include "render/gfx/GGfx.h"
+#include "render/gfx/PixelDelivery.h"
+#include "render/gfx/RenderGlobals.h"
 
 using namespace zcore;
 

@@ -10,7 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "common/SimpleHashTable.h"
+#include "common/containers/SimpleHashTable.h"
 
 namespace {
 

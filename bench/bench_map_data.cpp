@@ -22,13 +22,13 @@
 #include <unordered_map>
 #include <vector>
 
-#include "common/Clock.h"
-#include "common/GFile.h"
-#include "common/Qnr.h"
+#include "common/time/Clock.h"
+#include "common/files/GFile.h"
+#include "common/geometry/Qnr.h"
 #include "fixtures/ContainerWriter.h"
 #include "fixtures/HeaderWriter.h"
-#include "mapdata/GMapDataManager.h"
-#include "mapdata/GPackageRef.h"
+#include "mapdata/store/GMapDataManager.h"
+#include "mapdata/store/GPackageRef.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 #include <string>
 #include <thread>
 
-#include "common/HttpClient.h"
-#include "common/HttpResponse.h"
+#include "common/http/HttpClient.h"
+#include "common/http/HttpResponse.h"
 #include "fixtures/ContainerWriter.h"
-#include "mapdata/GDiskCache.h"
-#include "mapdata/GHttp_win.h"
-#include "mapdata/GOpenFileTable.h"
-#include "mapdata/QblockEntry.h"
+#include "mapdata/cache/GDiskCache.h"
+#include "mapdata/online/GHttp_win.h"
+#include "mapdata/cache/GOpenFileTable.h"
+#include "mapdata/cache/QblockEntry.h"
 #include "support/LoopbackHttpServer.h"
 
 namespace {

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "common/GFile.h"
-#include "common/ProcessState.h"
+#include "common/files/GFile.h"
+#include "common/core/ProcessState.h"
 #include "fixtures/ContainerWriter.h"
 #include "fixtures/RoadNetworkWriter.h"
-#include "mapdata/GMapDataManager.h"
-#include "mapdata/GSegmentGeometryReader.h"
-#include "mapdata/RoadElementLookups.h"
+#include "mapdata/store/GMapDataManager.h"
+#include "mapdata/roads/GSegmentGeometryReader.h"
+#include "mapdata/roads/RoadElementLookups.h"
 
 using namespace zcore;
 

@@ -7,12 +7,12 @@
 #include <cstring>
 #include <vector>
 
-#include "common/Mem.h"
+#include "common/memory/Mem.h"
 #include "fixtures/SvgCorpus.h"
-#include "render/GIconCache.h"
-#include "render/SvgToBmp.h"
-#include "render/svg_parser.h"
-#include "render/svg_path_renderer.h"
+#include "render/image/GIconCache.h"
+#include "render/svg/SvgToBmp.h"
+#include "render/svg/svg_parser.h"
+#include "render/svg/svg_path_renderer.h"
 
 namespace {
 

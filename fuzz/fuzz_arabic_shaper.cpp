@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "fixtures/TestFonts.h"
-#include "render/ArabicJoining.h"
-#include "render/ArabicShaper.h"
-#include "render/FontList.h"
-#include "render/GGfx.h"
+#include "render/text/ArabicJoining.h"
+#include "render/text/ArabicShaper.h"
+#include "render/text/FontList.h"
+#include "render/gfx/GGfx.h"
 
 namespace {
 

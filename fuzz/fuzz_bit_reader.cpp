@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "common/GBitReader.h"
+#include "common/coding/GBitReader.h"
 #include "fixtures/GuardedBytes.h"
 #include "fixtures/PlainBitReader.h"
 #include "seeds/BitReaderFuzzInput.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "fixtures/CountryQuadtreeWriter.h"
-#include "mapdata/CountryQuadtree.h"
+#include "mapdata/countries/CountryQuadtree.h"
 #include "seeds/CountryQuadtreeFuzzInput.h"
 
 using zcore::CountryQuadtree;

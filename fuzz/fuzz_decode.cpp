@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "common/Decode.h"
-#include "common/Mem.h"
+#include "common/coding/Decode.h"
+#include "common/memory/Mem.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 1 << 20) return 0;

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "fixtures/TestFonts.h"
-#include "render/ArabicShaper.h"
-#include "render/FontList.h"
-#include "render/GGfx.h"
-#include "render/GGlyphPath.h"
+#include "render/text/ArabicShaper.h"
+#include "render/text/FontList.h"
+#include "render/gfx/GGfx.h"
+#include "render/text/GGlyphPath.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "fixtures/GuardedBytes.h"
-#include "mapdata/ElementText.h"
-#include "mapdata/GAaInfoReader.h"
-#include "mapdata/GInfoRecordReader.h"
-#include "mapdata/MapBitCodes.h"
+#include "mapdata/names/ElementText.h"
+#include "mapdata/names/GAaInfoReader.h"
+#include "mapdata/names/GInfoRecordReader.h"
+#include "mapdata/decoders/MapBitCodes.h"
 #include "seeds/MapRecordFuzzInput.h"
 
 using namespace zcore;

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "common/Mem.h"
-#include "render/JpegDecoder.h"
+#include "common/memory/Mem.h"
+#include "render/image/JpegDecoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 1 << 18) return 0;

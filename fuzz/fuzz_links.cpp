@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "fixtures/GuardedBytes.h"
-#include "mapdata/GSegIdMap.h"
+#include "mapdata/roads/GSegIdMap.h"
 #include "seeds/StreetAttrFuzzInput.h"
 
 using namespace zcore;

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "fixtures/GuardedBytes.h"
-#include "mapdata/GNameTable.h"
+#include "mapdata/names/GNameTable.h"
 #include "seeds/MapRecordFuzzInput.h"
 
 using namespace zcore;

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "fixtures/GuardedBytes.h"
-#include "mapdata/GPoiReader.h"
+#include "mapdata/names/GPoiReader.h"
 #include "seeds/StreetAttrFuzzInput.h"
 
 using namespace zcore;

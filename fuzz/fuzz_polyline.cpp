@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "common/Mem.h"
+#include "common/memory/Mem.h"
 #include "fixtures/GuardedBytes.h"
-#include "mapdata/GPolylineDecoder.h"
-#include "mapdata/GRicePolylineDecoder.h"
+#include "mapdata/decoders/GPolylineDecoder.h"
+#include "mapdata/decoders/GRicePolylineDecoder.h"
 #include "seeds/MapRecordFuzzInput.h"
 
 using namespace zcore;

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string>
 
-#include "common/CountryCodes.h"
-#include "common/PostalCode.h"
-#include "common/WideString.h"
+#include "common/countries/CountryCodes.h"
+#include "common/text/PostalCode.h"
+#include "common/text/WideString.h"
 #include "seeds/PostalCodeFuzzInput.h"
 
 using namespace zcore;

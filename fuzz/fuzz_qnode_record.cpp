@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "ScratchFile.h"
-#include "common/GFile.h"
-#include "mapdata/GFileRef.h"
-#include "mapdata/GMemoryCounter.h"
-#include "mapdata/GQNodeRecordReader.h"
+#include "common/files/GFile.h"
+#include "mapdata/container/GFileRef.h"
+#include "mapdata/store/GMemoryCounter.h"
+#include "mapdata/container/GQNodeRecordReader.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "mapdata/GHttp_win.h"
+#include "mapdata/online/GHttp_win.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 1 << 20) return 0;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "ScratchFile.h"
-#include "common/ResourceFile.h"
+#include "common/resources/ResourceFile.h"
 
 namespace {
 

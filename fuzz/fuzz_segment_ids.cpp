@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fixtures/GuardedBytes.h"
-#include "mapdata/GSegmentIdReader.h"
+#include "mapdata/decoders/GSegmentIdReader.h"
 #include "seeds/MapRecordFuzzInput.h"
 
 using namespace zcore;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "ScratchFile.h"
-#include "common/SettingsFile.h"
+#include "common/resources/SettingsFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 1 << 16) return 0;

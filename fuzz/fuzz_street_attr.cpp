@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "fixtures/GuardedBytes.h"
-#include "mapdata/GStreetAttrReader.h"
+#include "mapdata/roads/GStreetAttrReader.h"
 #include "seeds/StreetAttrFuzzInput.h"
 
 using namespace zcore;

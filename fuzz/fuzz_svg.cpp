@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "common/Mem.h"
-#include "render/SvgToBmp.h"
-#include "render/svg_parser.h"
-#include "render/svg_path_renderer.h"
+#include "common/memory/Mem.h"
+#include "render/svg/SvgToBmp.h"
+#include "render/svg/svg_parser.h"
+#include "render/svg/svg_path_renderer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 1 << 16) return 0;

@@ -14,14 +14,14 @@
 #include <filesystem>
 #include <string>
 
-#include "common/Clock.h"
-#include "common/GPackageEntry.h"
-#include "mapdata/GDiskCache.h"
-#include "mapdata/GDiskQNodeFile.h"
-#include "mapdata/GMemQNodeFile.h"
-#include "mapdata/GOpenFileTable.h"
-#include "mapdata/GQNodeRecord.h"
-#include "mapdata/GQNodeRecordReader.h"
+#include "common/time/Clock.h"
+#include "common/records/GPackageEntry.h"
+#include "mapdata/cache/GDiskCache.h"
+#include "mapdata/cache/GDiskQNodeFile.h"
+#include "mapdata/container/GMemQNodeFile.h"
+#include "mapdata/cache/GOpenFileTable.h"
+#include "mapdata/container/GQNodeRecord.h"
+#include "mapdata/container/GQNodeRecordReader.h"
 
 using namespace zcore;
 

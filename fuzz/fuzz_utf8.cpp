@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "common/GString.h"
-#include "common/TextEncoding.h"
+#include "common/text/GString.h"
+#include "common/text/TextEncoding.h"
 
 using namespace zcore;
 

@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "common/Mem.h"
-#include "render/GWaveletDecoder.h"
-#include "render/ImageFormat.h"
+#include "common/memory/Mem.h"
+#include "render/image/GWaveletDecoder.h"
+#include "render/image/ImageFormat.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 1 << 20) return 0;

@@ -1,7 +1,7 @@
 #include "render/MapResources.h"
 
-#include "common/ResourceFile.h"
-#include "render/FontList.h"
+#include "common/resources/ResourceFile.h"
+#include "render/text/FontList.h"
 
 namespace zcore {
 

@@ -1,6 +1,6 @@
 #pragma once
 // Loading the renderer's resources when a map starts.
-#include "common/Status.h"
+#include "common/core/Status.h"
 
 namespace zcore {
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "common/Mem.h"
-#include "mapdata/GDiskCache.h"
-#include "mapdata/GMemQNodeFile.h"
-#include "mapdata/GOpenFileTable.h"
+#include "common/memory/Mem.h"
+#include "mapdata/cache/GDiskCache.h"
+#include "mapdata/container/GMemQNodeFile.h"
+#include "mapdata/cache/GOpenFileTable.h"
 #include "support/TempDir.h"
 #include "support/WideText.h"
 

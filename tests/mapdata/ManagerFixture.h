@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "common/GFile.h"
-#include "common/ProcessState.h"
-#include "common/Qnr.h"
+#include "common/files/GFile.h"
+#include "common/core/ProcessState.h"
+#include "common/geometry/Qnr.h"
 #include "fixtures/ContainerWriter.h"
 #include "fixtures/HeaderWriter.h"
-#include "mapdata/GMapDataManager.h"
-#include "mapdata/GOnlineFetcher.h"
-#include "mapdata/GPackageRef.h"
+#include "mapdata/store/GMapDataManager.h"
+#include "mapdata/online/GOnlineFetcher.h"
+#include "mapdata/store/GPackageRef.h"
 #include "support/TempDir.h"
 
 namespace zgeo_test {

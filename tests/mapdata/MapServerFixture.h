@@ -10,9 +10,9 @@
 #include <string>
 #include <thread>
 
-#include "common/ProcessState.h"
+#include "common/core/ProcessState.h"
 #include "mapdata/CacheFixture.h"
-#include "mapdata/GHttp_win.h"
+#include "mapdata/online/GHttp_win.h"
 #include "mapdata/MapServerRequests.h"
 #include "support/LoopbackHttpServer.h"
 

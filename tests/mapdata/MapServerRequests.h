@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "common/Decode.h"
-#include "mapdata/GMemQNodeFile.h"
+#include "common/coding/Decode.h"
+#include "mapdata/container/GMemQNodeFile.h"
 
 namespace zgeo_test {
 

@@ -3,10 +3,10 @@
 // the fixture writers into a dataset and opened by a manager.
 #include <memory>
 
-#include "ManagerFixture.h"
-#include "common/Qnr.h"
+#include "mapdata/ManagerFixture.h"
+#include "common/geometry/Qnr.h"
 #include "fixtures/RoadNetworkWriter.h"
-#include "mapdata/GMapDataManager.h"
+#include "mapdata/store/GMapDataManager.h"
 
 namespace zgeo_test {
 

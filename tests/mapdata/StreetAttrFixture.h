@@ -7,7 +7,7 @@
 
 #include "fixtures/GuardedBytes.h"
 #include "fixtures/StreetAttrWriter.h"
-#include "mapdata/GStreetAttrReader.h"
+#include "mapdata/roads/GStreetAttrReader.h"
 
 namespace zgeo_test {
 

@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "common/ProcessState.h"
-#include "common/Status.h"
+#include "common/core/ProcessState.h"
+#include "common/core/Status.h"
 #include "fixtures/FixtureBytes.h"
 #include "fixtures/ResourceWriter.h"
 #include "fixtures/TestFonts.h"
-#include "render/FontList.h"
+#include "render/text/FontList.h"
 #include "render/MapResources.h"
-#include "render/RenderGlobals.h"
-#include "render/TextEngine.h"
+#include "render/gfx/RenderGlobals.h"
+#include "render/text/TextEngine.h"
 #include "support/TempDir.h"
 
 namespace zgeo_test {

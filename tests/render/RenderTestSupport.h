@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "common/ProcessState.h"
-#include "render/GGfx.h"
-#include "render/RenderGlobals.h"
+#include "common/core/ProcessState.h"
+#include "render/gfx/GGfx.h"
+#include "render/gfx/RenderGlobals.h"
 
 namespace zgeo_test {
 

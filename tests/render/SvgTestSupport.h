@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "common/Mem.h"
+#include "common/memory/Mem.h"
 #include "render/PngIO.h"
-#include "render/svg_parser.h"
-#include "render/svg_path_renderer.h"
+#include "render/svg/svg_parser.h"
+#include "render/svg/svg_path_renderer.h"
 
 namespace zgeo_test {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "common/Assert.h"
+#include "common/core/Assert.h"
 
 namespace zgeo_test {
 

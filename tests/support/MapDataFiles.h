@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "common/Qnr.h"
-#include "mapdata/GFileRef.h"
-#include "mapdata/GMemoryCounter.h"
-#include "mapdata/GQNodeRecordReader.h"
+#include "common/geometry/Qnr.h"
+#include "mapdata/container/GFileRef.h"
+#include "mapdata/store/GMemoryCounter.h"
+#include "mapdata/container/GQNodeRecordReader.h"
 #include "support/TempDir.h"
 
 namespace zgeo_test {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "common/TextEncoding.h"
+#include "common/text/TextEncoding.h"
 
 namespace zgeo_test {
 

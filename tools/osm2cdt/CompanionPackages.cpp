@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/Qnr.h"
+#include "common/geometry/Qnr.h"
 #include "fixtures/StreetAttrWriter.h"
 #include "fixtures/StreetInfoWriter.h"
-#include "mapdata/StreetAttrPackages.h"
+#include "mapdata/roads/StreetAttrPackages.h"
 
 namespace zgeo_osm {
 namespace {

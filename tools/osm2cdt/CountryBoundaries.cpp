@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "common/Qnr.h"
+#include "common/geometry/Qnr.h"
 #include "fixtures/CountryQuadtreeWriter.h"
 #include "osm2cdt/CountryAlpha2.h"
 #include "osm2cdt/CountryPackage.h"

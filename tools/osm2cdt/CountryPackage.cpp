@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "common/CountryCodes.h"
-#include "common/Qnr.h"
+#include "common/countries/CountryCodes.h"
+#include "common/geometry/Qnr.h"
 #include "fixtures/CountryQuadtreeWriter.h"
 
 namespace zgeo_osm {

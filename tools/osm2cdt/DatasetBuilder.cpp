@@ -4,9 +4,9 @@
 #include <set>
 
 #include "fixtures/ContainerWriter.h"
-#include "common/Qnr.h"
+#include "common/geometry/Qnr.h"
 #include "fixtures/HeaderWriter.h"
-#include "mapdata/StreetAttrPackages.h"
+#include "mapdata/roads/StreetAttrPackages.h"
 #include "osm2cdt/PoiPackages.h"
 
 namespace zgeo_osm {

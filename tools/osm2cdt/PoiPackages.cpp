@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "common/Qnr.h"
+#include "common/geometry/Qnr.h"
 #include "fixtures/PoiWriter.h"
 
 namespace zgeo_osm {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/Qnr.h"
+#include "common/geometry/Qnr.h"
 
 namespace zgeo_osm {
 namespace {

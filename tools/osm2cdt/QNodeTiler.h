@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "common/PackedGeoCoordinate.h"
-#include "mapdata/ElementId.h"
+#include "common/geometry/PackedGeoCoordinate.h"
+#include "mapdata/roads/ElementId.h"
 #include "osm2cdt/RoadNetwork.h"
 
 namespace zgeo_osm {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "common/PackedGeoCoordinate.h"
+#include "common/geometry/PackedGeoCoordinate.h"
 #include "osm2cdt/OsmReader.h"
 
 namespace zgeo_osm {

@@ -3,7 +3,7 @@
 // shortest.
 #include <cstdlib>
 
-#include "common/Qnr.h"
+#include "common/geometry/Qnr.h"
 #include "fixtures/SegmentPackageWriter.h"
 #include "fixtures/StreetAttrWriter.h"
 #include "osm2cdt/DatasetBuilder.h"

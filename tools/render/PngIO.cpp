@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "render/GGfx.h"
+#include "render/gfx/GGfx.h"
 
 namespace zgeo_render {
 

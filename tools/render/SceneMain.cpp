@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "common/ProcessState.h"
-#include "render/RenderGlobals.h"
-#include "render/FontList.h"
+#include "common/core/ProcessState.h"
+#include "render/gfx/RenderGlobals.h"
+#include "render/text/FontList.h"
 #include "render/Scenes.h"
 #include "render/TextScenes.h"
 

@@ -4,12 +4,12 @@
 #include <memory>
 #include <vector>
 
-#include "common/Mem.h"
-#include "render/BMCacheEntry.h"
-#include "render/GGfx.h"
-#include "render/ImageFormat.h"
-#include "render/PolylineOutline.h"
-#include "render/TileShading.h"
+#include "common/memory/Mem.h"
+#include "render/image/BMCacheEntry.h"
+#include "render/gfx/GGfx.h"
+#include "render/image/ImageFormat.h"
+#include "render/gfx/PolylineOutline.h"
+#include "render/image/TileShading.h"
 
 namespace zgeo_render {
 namespace {

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "fixtures/TestFonts.h"
-#include "render/FontList.h"
-#include "render/GGfx.h"
-#include "render/GGlyphPath.h"
+#include "render/text/FontList.h"
+#include "render/gfx/GGfx.h"
+#include "render/text/GGlyphPath.h"
 
 namespace zgeo_render {
 namespace {

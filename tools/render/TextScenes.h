@@ -4,7 +4,7 @@
 // They need the fonts of load_scene_fonts.
 #include <vector>
 
-#include "common/Status.h"
+#include "common/core/Status.h"
 #include "render/Scenes.h"
 
 namespace zgeo_render {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "common/Qnr.h"
+#include "common/geometry/Qnr.h"
 
 namespace zgeo_seeds {
 

@@ -1,6 +1,6 @@
 // Seeds for fuzz_country_quadtree: written trees of a few shapes and
 // levels, one cut short and one over the edge of the data depth.
-#include "common/Qnr.h"
+#include "common/geometry/Qnr.h"
 #include "fixtures/CountryQuadtreeWriter.h"
 #include "seeds/CountryQuadtreeFuzzInput.h"
 #include "seeds/SeedRegistry.h"

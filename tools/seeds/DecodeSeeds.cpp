@@ -1,4 +1,4 @@
-#include "common/Encode.h"
+#include "common/coding/Encode.h"
 #include "seeds/SeedRegistry.h"
 
 ZGEO_SEEDS(fuzz_decode) {

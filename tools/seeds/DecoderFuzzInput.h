@@ -12,12 +12,12 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "common/Qnr.h"
+#include "common/geometry/Qnr.h"
 #include "fixtures/DecoderWalk.h"
 #include "fixtures/FixtureBytes.h"
 #include "fixtures/GuardedBytes.h"
-#include "mapdata/DecoderChoice.h"
-#include "mapdata/PackageContext.h"
+#include "mapdata/decoders/DecoderChoice.h"
+#include "mapdata/decoders/PackageContext.h"
 
 namespace zgeo_seeds {
 

@@ -14,7 +14,7 @@
 //                      bits 0 and 1: leading bits), 2 element texts.
 #include <cstdint>
 
-#include "common/Qnr.h"
+#include "common/geometry/Qnr.h"
 
 namespace zgeo_seeds {
 

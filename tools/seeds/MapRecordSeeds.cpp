@@ -2,7 +2,7 @@
 #include <random>
 #include <string>
 
-#include "common/Qnr.h"
+#include "common/geometry/Qnr.h"
 #include "fixtures/AreaInfoWriter.h"
 #include "fixtures/BitWriter.h"
 #include "fixtures/ElementTextWriter.h"

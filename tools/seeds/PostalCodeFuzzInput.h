@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "common/CountryCodes.h"
+#include "common/countries/CountryCodes.h"
 
 namespace zgeo_seeds {
 

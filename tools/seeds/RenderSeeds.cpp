@@ -5,7 +5,7 @@
 
 #include "fixtures/JpegWriter.h"
 #include "fixtures/WaveletWriter.h"
-#include "render/TileCacheMarkers.h"
+#include "render/image/TileCacheMarkers.h"
 #include "seeds/SeedRegistry.h"
 
 namespace {

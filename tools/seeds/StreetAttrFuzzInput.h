@@ -15,7 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "common/Qnr.h"
+#include "common/geometry/Qnr.h"
 
 namespace zgeo_seeds {
 

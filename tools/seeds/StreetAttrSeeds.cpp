@@ -2,7 +2,7 @@
 // fixture writers.
 #include <string>
 
-#include "common/Qnr.h"
+#include "common/geometry/Qnr.h"
 #include "fixtures/PoiWriter.h"
 #include "fixtures/StreetAttrWriter.h"
 #include "seeds/SeedRegistry.h"

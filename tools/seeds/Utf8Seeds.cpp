@@ -2,7 +2,7 @@
 // the malformed shapes the decoder must refuse.
 #include <string>
 
-#include "common/TextEncoding.h"
+#include "common/text/TextEncoding.h"
 #include "seeds/SeedRegistry.h"
 
 namespace {

@@ -1,9 +1,0 @@
-#include "common/Sleep.h"
-
-#include "common/Clock.h"
-
-namespace zcore {
-
-void sleep_ms(uint32_t ms) { Clock::current().sleep_ms(ms); }
-
-}  // namespace zcore
