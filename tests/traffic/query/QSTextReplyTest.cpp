@@ -12,7 +12,6 @@ using zcore::internal::parse_qs_text_reply;
 using zcore::internal::QSTextReply;
 using zgeo_fixtures::Bytes;
 using zgeo_fixtures::QsReplyWriter;
-using zgeo_fixtures::QsTextReplyFields;
 
 int32_t parse(const Bytes& bytes, QSTextReply& out) {
   return parse_qs_text_reply(bytes.data(), static_cast<uint32_t>(bytes.size()), out);
@@ -50,59 +49,8 @@ TEST(QSTextReplyTest, OtherFieldsAreSkipped) {
   EXPECT_EQ(std::u16string(reply.text.c_str()), u"ok");
 }
 
-struct BadCase {
-  const char* what;
-  Bytes bytes;
-};
-
-QsTextReplyFields good_fields() {
-  QsTextReplyFields f;
-  f.first = 401;
-  f.second = 7;
-  f.text = u"closed";
-  return f;
-}
-
-Bytes with(void (*change)(QsTextReplyFields&)) {
-  QsTextReplyFields f = good_fields();
-  change(f);
-  return QsReplyWriter::write(f);
-}
-
-Bytes cut(Bytes b, size_t drop) {
-  b.resize(b.size() - drop);
-  return b;
-}
-
-std::vector<BadCase> bad_cases() {
-  const Bytes good = QsReplyWriter::write(good_fields());
-  return {
-      {"empty", {}},
-      {"one byte", {0x01}},
-      {"cut inside the text", cut(good, 8)},
-      {"cut inside the end marker", cut(good, 1)},
-      {"no end marker", with([](QsTextReplyFields& f) { f.end_marker = false; })},
-      {"type 4", with([](QsTextReplyFields& f) { f.type = 4; })},
-      {"type 0x105", with([](QsTextReplyFields& f) { f.type = 0x105; })},
-      {"no first", with([](QsTextReplyFields& f) { f.first.reset(); })},
-      {"no second", with([](QsTextReplyFields& f) { f.second.reset(); })},
-      {"no text", with([](QsTextReplyFields& f) { f.text.reset(); })},
-      {"empty text", with([](QsTextReplyFields& f) { f.text = u""; })},
-      {"odd length", with([](QsTextReplyFields& f) { f.raw_text = Bytes{'a', 0, 'b', 0, 0}; })},
-      {"no 0 unit", with([](QsTextReplyFields& f) { f.raw_text = Bytes{'a', 0, 'b', 0}; })},
-      {"0 unit inside", with([](QsTextReplyFields& f) { f.raw_text = Bytes{'a', 0, 0, 0, 'b', 0, 0, 0}; })},
-      {"lone high surrogate", with([](QsTextReplyFields& f) { f.text = u"a\xD83D"; })},
-      {"high surrogate before a letter", with([](QsTextReplyFields& f) { f.text = u"\xD83D" u"b"; })},
-      {"lone low surrogate", with([](QsTextReplyFields& f) { f.text = u"\xDE97z"; })},
-      {"swapped pair", with([](QsTextReplyFields& f) { f.text = u"\xDE97\xD83D"; })},
-      {"too long", with([](QsTextReplyFields& f) { f.text = std::u16string(1025, u'w'); })},
-      {"garbage", {0xFF, 0xFE, 0x00, 0x12, 0x34, 0x56, 0x78}},
-      {"plain text", {'c', 'l', 'o', 's', 'e', 'd', 0}},
-  };
-}
-
 TEST(QSTextReplyTest, MalformedRepliesAreRefused) {
-  for (const BadCase& c : bad_cases()) {
+  for (const zgeo_fixtures::QsReplyCase& c : zgeo_fixtures::malformed_qs_replies()) {
     SCOPED_TRACE(c.what);
     QSTextReply reply;
     reply.first = 99;
@@ -115,7 +63,7 @@ TEST(QSTextReplyTest, MalformedRepliesAreRefused) {
 }
 
 TEST(QSTextReplyTest, KeysMustBeFourBytes) {
-  Bytes bytes = QsReplyWriter::write(good_fields());
+  Bytes bytes = QsReplyWriter::text_reply(401, 7, u"closed");
   // first's length 4 -> 3: its last byte then heads the next field.
   bytes[6] = 3;
   QSTextReply reply;
