@@ -29,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const zgeo::Icon copy(icon);
   zgeo::Icon assigned;
   assigned = copy;
-  assigned = assigned;
+  const zgeo::Icon& itself = assigned;  // assignment to itself
+  assigned = itself;
   const uint8_t* b = assigned.get_buffer();
   const uint32_t count = assigned.get_buffer_size();
   // Bytes and count go together, and copies share the bytes.

@@ -179,7 +179,8 @@ TEST(Icon, CopiesShareTheBytes) {
   first.reset();
   // The bytes outlive the first icon (ASan would see a freed block).
   EXPECT_EQ(Bytes(second.get_buffer(), second.get_buffer() + 60), b);
-  third = third;
+  const Icon& itself = third;  // assignment to itself
+  third = itself;
   EXPECT_EQ(third.get_buffer(), bytes);
   third = Icon(Bytes(9, 1).data(), 9);
   EXPECT_EQ(Bytes(second.get_buffer(), second.get_buffer() + 60), b);

@@ -89,7 +89,8 @@ TEST(LocationInfo, CopiesAreDeep) {
     EXPECT_NE(&assigned.get(field(f)), &source.get(field(f))) << f;
   }
   const ustring* before = &assigned.get(LocationInfo::CITY);
-  assigned = assigned;
+  const LocationInfo& itself = assigned;  // assignment to itself
+  assigned = itself;
   EXPECT_EQ(&assigned.get(LocationInfo::CITY), before);
   EXPECT_EQ(assigned, source);
 }

@@ -133,7 +133,8 @@ TEST(Ustring, CopiesAreDeep) {
   EXPECT_EQ(b, ustring("text"));
   b = a;
   EXPECT_EQ(b, ustring("text!"));
-  b = b;
+  const ustring& itself = b;  // assignment to itself
+  b = itself;
   EXPECT_EQ(b, ustring("text!"));
   b = ustring();
   EXPECT_EQ(b.c_str(), nullptr);
