@@ -1,7 +1,9 @@
 # cmake -DLIBRARY=lib.so -DEXPECTED=list.txt -DMODE=EXACTLY|AT_LEAST -P CheckExports.cmake
 # Compares the demangled zgeo symbols that LIBRARY defines in its dynamic
 # symbol table with the list (one symbol a line): every listed symbol must be
-# exported, and with EXACTLY no other zgeo symbol may be.
+# exported, and with EXACTLY no other strong zgeo symbol may be (inline
+# functions a build does not inline are weak copies, which vary with the
+# build type).
 find_program(NM nm REQUIRED)
 execute_process(COMMAND ${NM} -D -C --defined-only ${LIBRARY} OUTPUT_VARIABLE table RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
@@ -9,13 +11,18 @@ if(NOT rc EQUAL 0)
 endif()
 string(REPLACE "\n" ";" lines "${table}")
 set(exported)
+set(strong)
 foreach(line ${lines})
   # "address type name": keep the name of zgeo symbols and of their type
   # information and tables.
-  if(line MATCHES "^[0-9a-f]+ [A-Za-z] (.*)$")
-    set(name "${CMAKE_MATCH_1}")
+  if(line MATCHES "^[0-9a-f]+ ([A-Za-z]) (.*)$")
+    set(type "${CMAKE_MATCH_1}")
+    set(name "${CMAKE_MATCH_2}")
     if(name MATCHES "^zgeo::" OR name MATCHES "^(typeinfo|typeinfo name|vtable) for zgeo::")
       list(APPEND exported "${name}")
+      if(NOT type MATCHES "[VvWwu]")
+        list(APPEND strong "${name}")
+      endif()
     endif()
   endif()
 endforeach()
@@ -30,7 +37,7 @@ foreach(name ${expected})
 endforeach()
 set(extra)
 if(MODE STREQUAL EXACTLY)
-  foreach(name ${exported})
+  foreach(name ${strong})
     list(FIND expected "${name}" at)
     if(at EQUAL -1)
       list(APPEND extra "${name}")
