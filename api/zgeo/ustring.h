@@ -36,6 +36,9 @@ class ZGEO_API ustring {
 
   ustring(const ustring& other);
   ustring& operator=(const ustring& other);
+  // A moved-from string has no storage.
+  ustring(ustring&& other) noexcept = default;
+  ustring& operator=(ustring&& other) noexcept = default;
   ~ustring();
 
   // The text of UTF-8 bytes. Null or malformed UTF-8 (a cut sequence, an

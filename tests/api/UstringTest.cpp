@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "api/FailingNew.h"
@@ -192,4 +193,15 @@ TEST(Ustring, FailedAllocationsLeaveNoStorageOrTheOldText) {
     EXPECT_EQ(other.to_utf8(), "");
   }
   EXPECT_EQ(s, ustring("ab"));
+}
+
+TEST(Ustring, MovesHandOverTheStorage) {
+  ustring a("moved text");
+  const char16_t* units = a.c_str();
+  ustring b(std::move(a));
+  EXPECT_EQ(b.c_str(), units);
+  EXPECT_EQ(b, ustring("moved text"));
+  ustring c;
+  c = std::move(b);
+  EXPECT_EQ(c.c_str(), units);
 }
