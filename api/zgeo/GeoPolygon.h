@@ -25,7 +25,7 @@ class ZGEO_API GeoPolygon : public GeoArea {
   GeoPolygon(const GeoCoordinates* corners, uint32_t count);
   // The rectangle's corners: top-left, bottom-left, bottom-right, top-right
   // (the two built corners without altitude).
-  explicit GeoPolygon(const GeoRect& r);
+  GeoPolygon(const GeoRect& r);
   GeoPolygon(const GeoPolygon& other);
   GeoPolygon& operator=(const GeoPolygon& other);
   ~GeoPolygon() override;
