@@ -1,0 +1,53 @@
+# cmake -DLIBRARY=lib.so -DEXPECTED=list.txt -DMODE=EXACTLY|AT_LEAST -P CheckExports.cmake
+# Compares the demangled zgeo symbols that LIBRARY defines in its dynamic
+# symbol table with the list (one symbol a line): every listed symbol must be
+# exported, and with EXACTLY no other strong zgeo symbol may be (inline
+# functions a build does not inline are weak copies, which vary with the
+# build type).
+find_program(NM nm REQUIRED)
+execute_process(COMMAND ${NM} -D -C --defined-only ${LIBRARY} OUTPUT_VARIABLE table RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "nm failed on ${LIBRARY}")
+endif()
+string(REPLACE "\n" ";" lines "${table}")
+set(exported)
+set(strong)
+foreach(line ${lines})
+  # "address type name": keep the name of zgeo symbols and of their type
+  # information and tables.
+  if(line MATCHES "^[0-9a-f]+ ([A-Za-z]) (.*)$")
+    set(type "${CMAKE_MATCH_1}")
+    set(name "${CMAKE_MATCH_2}")
+    if(name MATCHES "^zgeo::" OR name MATCHES "^(typeinfo|typeinfo name|vtable) for zgeo::")
+      list(APPEND exported "${name}")
+      if(NOT type MATCHES "[VvWwu]")
+        list(APPEND strong "${name}")
+      endif()
+    endif()
+  endif()
+endforeach()
+file(STRINGS ${EXPECTED} expected)
+list(FILTER expected EXCLUDE REGEX "^#")
+# The names of `names` that `list` does not hold, into `result`.
+function(names_not_in result names list)
+  set(out)
+  foreach(name ${names})
+    list(FIND list "${name}" at)
+    if(at EQUAL -1)
+      list(APPEND out "${name}")
+    endif()
+  endforeach()
+  set(${result} "${out}" PARENT_SCOPE)
+endfunction()
+names_not_in(missing "${expected}" "${exported}")
+set(extra)
+if(MODE STREQUAL EXACTLY)
+  names_not_in(extra "${strong}" "${expected}")
+endif()
+if(missing OR extra)
+  list(JOIN missing "\n  " missing_text)
+  list(JOIN extra "\n  " extra_text)
+  message(FATAL_ERROR "${LIBRARY}:\nnot exported:\n  ${missing_text}\nexported but not declared:\n  ${extra_text}")
+endif()
+list(LENGTH expected count)
+message(STATUS "${count} declared symbols exported by ${LIBRARY}")
