@@ -106,7 +106,10 @@ class RoadHandler : public osmium::handler::Handler {
     }
     OsmAddress a;
     a.number = *n;
+    a.number_text = number;
     a.street = street;
+    if (const char* city = tags.get_value_by_key("addr:city")) a.city = city;
+    if (const char* postcode = tags.get_value_by_key("addr:postcode")) a.postcode = postcode;
     return a;
   }
 

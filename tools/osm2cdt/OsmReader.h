@@ -37,13 +37,17 @@ struct OsmPoi {
 };
 
 // An address point: a node, or a way (a building, an area) at the mean of
-// its node locations, with addr:housenumber and addr:street.
+// its node locations, with addr:housenumber and addr:street (addr:city and
+// addr:postcode as tagged, empty when absent).
 struct OsmAddress {
   int64_t id = 0;          // of the node or the way
   bool way = false;
   NodeLocation location;
   uint32_t number = 0;     // parse_house_number of addr:housenumber
+  std::string number_text; // addr:housenumber as tagged
   std::string street;      // addr:street
+  std::string city;        // addr:city
+  std::string postcode;    // addr:postcode
 };
 
 // A country boundary: a relation with boundary=administrative and

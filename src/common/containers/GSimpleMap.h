@@ -51,6 +51,10 @@ class GSimpleMap {
     auto* e = static_cast<TEntry*>(m_table.find(m_key_of(key)));
     return e ? &e->value : nullptr;
   }
+  const V* find(const K& key) const {
+    const auto* e = static_cast<const TEntry*>(m_table.find(m_key_of(key)));
+    return e ? &e->value : nullptr;
+  }
 
   // The value stored under key; a default value is inserted when absent.
   V* operator[](const K& key) {
