@@ -105,6 +105,7 @@ class RendererTest : public ManagerTest {
 
   zcore::GMapDataManager manager;
   std::set<uint32_t> written;
+  CallLog log;
 };
 
 // 4,000,786,300 / (100 x metres per pixel).
