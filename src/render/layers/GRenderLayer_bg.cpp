@@ -101,14 +101,20 @@ void GRenderLayer_bg::draw_qnode_outlines(GMapRenderer& renderer) {
       box.height = tile.half_height > 0x7FFFFFFF ? 0xFFFFFFFF : 2 * tile.half_height;
       GGeoArea_bbox visible;
       visible.x = vis.x, visible.y = vis.y, visible.width = vis.width, visible.height = vis.height;
+      const GGeoArea_bbox whole = box;
       if (!visible.intersect(box)) continue;
       const PackedGeoCoordinate corners[4] = {
           {box.x, box.y}, {box.x + box.width, box.y}, {box.x + box.width, box.y + box.height}, {box.x, box.y + box.height}};
       GfxPoint rel[4];
-      const uint32_t n = project_points_fixed(renderer, corners, rel, 4, 0);
-      if (n < 2) continue;
-      for (uint32_t i = 0; i < n; ++i) {
-        const GfxPoint a = rel[i], b = rel[(i + 1) % n];
+      // A piece narrower than a pixel shows no outline.
+      if (project_points_fixed(renderer, corners, rel, 4, 0) != 4) continue;
+      // Edges made by the clip are the view's, not the tile's: bottom,
+      // right, top and left in corner order.
+      const bool border[4] = {box.y == whole.y, box.x + box.width == whole.x + whole.width,
+                              box.y + box.height == whole.y + whole.height, box.x == whole.x};
+      for (uint32_t i = 0; i < 4; ++i) {
+        if (!border[i]) continue;
+        const GfxPoint a = rel[i], b = rel[(i + 1) % 4];
         const int32_t length = std::max(std::abs(b.x - a.x), std::abs(b.y - a.y));
         const int32_t pieces = std::max(1, (length + kOutlinePiece - 1) / kOutlinePiece);
         GfxPoint from{0, 0};
