@@ -9,6 +9,8 @@
 
 #include "render/GMapRenderer.h"
 #include "render/RendererFixture.h"
+#include "fixtures/CountryQuadtreeWriter.h"
+#include "mapdata/countries/CountryAt.h"
 #include "mapdata/areas/GGeoArea_quadrangle.h"
 #include "mapdata/store/GMapDataHooks.h"
 #include "render/LevelRanges.h"
@@ -239,6 +241,68 @@ TEST_F(FramePass, RoadLayerHooksFrameTheLayerWalk) {
   // The labels layer's pass 1 (0x8101) runs the street pass between the layers.
   EXPECT_EQ(std::count(log.begin(), log.end(), "streets"), 1);
   zcore::set_road_layer_hooks({});
+}
+
+}  // namespace
+
+namespace {
+
+// A small view 50,000 map units east of a level-14 tile's west edge: the
+// walk box grown by 80,000 units reaches the tile to the west.
+class WalkBox : public zgeo_test::ManagerTest {
+ protected:
+  // The level-14 tiles around the view's, and package 82 at level 8
+  // giving the whole node the country.
+  zcore::Status open(zcore::GMapDataManager& m, uint32_t country) {
+    zcore::QnrTile t;
+    t.set_coordinate(zgeo_test::monaco_center(), 14);
+    tile = t;
+    zgeo_fixtures::QNodeTree tree;
+    for (int32_t dx = -1; dx <= 1; ++dx) {
+      tree.node(zcore::qnr_make(t.x + static_cast<uint32_t>(dx), t.y, 14)).add(53, zgeo_test::pattern_bytes(4, 1));
+    }
+    const uint32_t node8 = zcore::qnr_to_level(t.qnr(), 8);
+    tree.node(node8).add(82, zgeo_fixtures::CountryQuadtreeWriter::write(zgeo_fixtures::CountryTreeSpec::leaf(country), node8));
+    return init(m, zgeo_test::header_body({{53, 14, 5, 0xFF}, {82, 8, 0, 0xFF}}), tree);
+  }
+  // The nodes of level 14 listed for a view in the map type.
+  std::vector<uint32_t> listed(zcore::GMapDataManager& m, uint32_t type) {
+    Canvas canvas(16, 16);
+    GMapRenderer r;
+    EXPECT_EQ(r.init(&canvas.gfx, &m), 0u);
+    r.set_map_type(type);
+    r.set_layer(53, new RecordingLayer(&log), true);
+    r.compute_level_ranges();
+    r.set_center({tile.left + 50000, tile.bottom + tile.half_height});
+    r.set_resolution(zgeo_test::resolution_for_mpp(4.5));
+    r.collect_visible_qnodes();
+    const auto* list = r.qnodes_of_level(14);
+    std::vector<uint32_t> v = list ? std::vector<uint32_t>(list->begin(), list->end()) : std::vector<uint32_t>{};
+    std::sort(v.begin(), v.end());
+    return v;
+  }
+  void TearDown() override {
+    zcore::release_render_globals();
+    ManagerTest::TearDown();
+  }
+  zcore::QnrTile tile;
+  CallLog log;
+};
+
+TEST_F(WalkBox, GrowsInThreeCountriesOutsideTheVectorMap) {
+  for (uint32_t country : {42u, 94u, 133u, 57u}) {
+    zcore::GMapDataManager m;
+    ASSERT_EQ(open(m, country), 0u);
+    const uint32_t west = zcore::qnr_make(tile.x - 1, tile.y, 14);
+    const uint32_t own = tile.qnr();
+    EXPECT_EQ(zcore::countryAt(&m, {tile.left, tile.bottom}), country);
+    EXPECT_EQ(listed(m, 0), std::vector<uint32_t>{own}) << country;
+    const std::vector<uint32_t> grown = listed(m, 1);
+    const bool grows = country != 57;
+    EXPECT_EQ(std::count(grown.begin(), grown.end(), west), grows ? 1 : 0) << country;
+    EXPECT_EQ(std::count(grown.begin(), grown.end(), own), 1) << country;
+    m.shutdown();
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // map types, colour tables and level ranges.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 #include <utility>
 
@@ -231,6 +232,67 @@ TEST_F(LevelRanges, RangeBytesOfChosenLayers) {
       {12, 0xDD}, {13, 0xED}, {14, 0xED}, {15, 0xFE},
   };
   for (auto [z, byte] : expected) EXPECT_EQ(r.level_range(z), byte) << z;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GMapRendererBasics, GeoToPixelsAndIcons) {
+  Canvas canvas(200, 100);
+  GMapRenderer r;
+  ASSERT_EQ(r.init(&canvas.gfx, nullptr), 0u);
+  r.set_center({0x80000000, 0x40000000});
+  r.set_resolution(0x1000000);
+  r.collect_visible_qnodes();  // the visible box of the view
+  zcore::GfxPoint p{0, 0};
+  EXPECT_TRUE(r.geo_to_pixel(r.center(), true, &p));
+  EXPECT_EQ(p.x, 100);
+  EXPECT_EQ(p.y, 50);
+  EXPECT_FALSE(r.geo_to_pixel({0x80000000 + 0x100000, 0x40000000}, true, &p));  // far east
+  const zcore::PackedGeoCoordinate square[4] = {
+      {0x80000000, 0x40000000}, {0x80000000 + 2560, 0x40000000}, {0x80000000 + 2560, 0x40000000 + 2560},
+      {0x80000000, 0x40000000 + 2560}};
+  zcore::GfxPoint out[4];
+  EXPECT_TRUE(r.geo_to_pixels(square, 4, out));
+  EXPECT_EQ(out[0].x, 100);
+  EXPECT_GT(out[1].x, out[0].x);
+  EXPECT_LT(out[2].y, out[1].y);
+  EXPECT_EQ(r.get_icon_size(), 24);  // QNode zoom 14: 24 pixels
+  r.set_resolution(0x40000);
+  r.collect_visible_qnodes();
+  EXPECT_EQ(r.get_icon_size(), 16);
+}
+
+TEST_F(GMapRendererBasics, TransformCentreMovesTheAnchorNotThePicture) {
+  Canvas canvas(400, 300);
+  GMapRenderer r;
+  ASSERT_EQ(r.init(&canvas.gfx, nullptr), 0u);
+  r.set_resolution(0x800000);
+  r.refresh_projection();
+  const zcore::PackedGeoCoordinate under = r.flat_inverse(300, 100);
+  r.set_transform_center(300, 100);
+  EXPECT_EQ(r.get_transform_center().x, 300);
+  EXPECT_EQ(r.flat_anchor().y, 100);
+  const zcore::GfxPoint back = r.project_flat(under);
+  EXPECT_LE(std::abs(back.x - 300), 1);
+  EXPECT_LE(std::abs(back.y - 100), 1);
+}
+
+TEST_F(GMapRendererBasics, FrameEndSweepsUnusedIcons) {
+  Canvas canvas(32, 32);
+  GMapRenderer r;
+  ASSERT_EQ(r.init(&canvas.gfx, nullptr), 0u);
+  zcore::GIconCache& icons = *r.icon_cache();
+  const auto key = zcore::GIconCache::label_key(99, 1);
+  icons.insert(new zcore::GCachedIcon(key, nullptr, 0, 0, nullptr));
+  icons.set_sweep_flag();
+  r.draw();  // used since the last sweep: kept, unmarked
+  EXPECT_EQ(icons.size(), 1u);
+  EXPECT_FALSE(icons.sweep_flag());
+  icons.set_sweep_flag();
+  r.draw();  // not used again: deleted
+  EXPECT_EQ(icons.size(), 0u);
 }
 
 }  // namespace
