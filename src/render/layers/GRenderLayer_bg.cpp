@@ -16,6 +16,8 @@ namespace {
 // Outline pieces are at most this many pixels long, so tilted edges follow
 // the perspective.
 constexpr int32_t kOutlinePiece = 16;
+// An edge is cut into at most this many pieces, however far it reaches.
+constexpr int64_t kMaxPieces = 1024;
 
 }  // namespace
 
@@ -115,12 +117,12 @@ void GRenderLayer_bg::draw_qnode_outlines(GMapRenderer& renderer) {
       for (uint32_t i = 0; i < 4; ++i) {
         if (!border[i]) continue;
         const GfxPoint a = rel[i], b = rel[(i + 1) % 4];
-        const int32_t length = std::max(std::abs(b.x - a.x), std::abs(b.y - a.y));
-        const int32_t pieces = std::max(1, (length + kOutlinePiece - 1) / kOutlinePiece);
+        const int64_t length = std::max(std::abs(int64_t{b.x} - a.x), std::abs(int64_t{b.y} - a.y));
+        const int64_t pieces = std::clamp<int64_t>((length + kOutlinePiece - 1) / kOutlinePiece, 1, kMaxPieces);
         GfxPoint from{0, 0};
-        for (int32_t j = 0; j <= pieces; ++j) {
-          const GfxPoint r{a.x + static_cast<int32_t>(int64_t{b.x - a.x} * j / pieces),
-                           a.y + static_cast<int32_t>(int64_t{b.y - a.y} * j / pieces)};
+        for (int64_t j = 0; j <= pieces; ++j) {
+          const GfxPoint r{static_cast<int32_t>(a.x + (int64_t{b.x} - a.x) * j / pieces),
+                           static_cast<int32_t>(a.y + (int64_t{b.y} - a.y) * j / pieces)};
           GfxPoint to{r.x + anchor.x, r.y + anchor.y};
           if (corrected) rotate_tilt_points(renderer, &r, &to, 1);
           if (j > 0) gfx.draw_line_aa(from.x, from.y, to.x, to.y, kOutlineColour);

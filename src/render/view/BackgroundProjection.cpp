@@ -8,11 +8,13 @@ namespace zcore {
 
 uint32_t project_points_fixed(const GMapView& view, const PackedGeoCoordinate* points, GfxPoint* out, uint32_t n,
                               uint32_t bits) {
-  const int32_t near = (1 << bits) - 1;
+  const int64_t near = (int64_t{1} << bits) - 1;
   uint32_t kept = 0;
   for (uint32_t i = 0; i < n; ++i) {
     const GfxPoint p = view.project_relative(points[i], bits);
-    if (kept && std::abs(p.x - out[kept - 1].x) <= near && std::abs(p.y - out[kept - 1].y) <= near) continue;
+    if (kept && std::abs(int64_t{p.x} - out[kept - 1].x) <= near && std::abs(int64_t{p.y} - out[kept - 1].y) <= near) {
+      continue;
+    }
     out[kept++] = p;
   }
   return kept;

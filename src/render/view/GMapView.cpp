@@ -20,8 +20,12 @@ void normalise(uint32_t v, uint32_t* m, uint32_t* e) {
   *e = exponent;
 }
 
+// v shifted left by target - e (wrapping, as the 32-bit results do) or
+// right by e - target.
 int64_t shift_by_exponent(int64_t v, uint32_t e, uint32_t target) {
-  return e < target ? v * (int64_t{1} << (target - e)) : v >> (e - target);
+  if (e >= target) return v >> (e - target);
+  const uint32_t n = target - e;
+  return n >= 64 ? 0 : static_cast<int64_t>(static_cast<uint64_t>(v) << n);
 }
 
 }  // namespace

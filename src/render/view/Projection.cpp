@@ -70,7 +70,7 @@ bool project_polyline_aa(GMapView& v, uint32_t* n) {
   for (uint32_t i = 0; i < count; ++i) {
     const GfxPoint s = to_screen<kTilted>(v, in[i], 8);
     if (kept) {
-      const int32_t dx = std::abs(s.x - out[kept - 1].x), dy = std::abs(s.y - out[kept - 1].y);
+      const int64_t dx = std::abs(int64_t{s.x} - out[kept - 1].x), dy = std::abs(int64_t{s.y} - out[kept - 1].y);
       if (dx < 128 && dy < 128) continue;  // within half a pixel
       if (i + 1 < count && dx < 1536 && dy < 1536) continue;  // interior, within 6 pixels
     }
@@ -121,7 +121,7 @@ bool project_point(GMapView& v, int32_t left, int32_t right) {
   }
   const GfxPoint s = to_screen<kTilted>(v, p, 0);
   b.output()[0] = s;
-  return static_cast<uint32_t>(s.x + left) < static_cast<uint32_t>(v.width() + left + right) &&
+  return static_cast<uint32_t>(s.x) + static_cast<uint32_t>(left) < static_cast<uint32_t>(v.width() + left + right) &&
          s.y > v.horizon_offset() - top && s.y < v.height() + bottom;
 }
 
