@@ -17,9 +17,10 @@ endfunction()
 # run several threads; their label is the folder's name followed by
 # "-threads" (a label filter is a regular expression, so "-L common" still
 # selects them and "-L threads" selects only them for the ThreadSanitizer run). A folder with such suites passes THREADED, so
-# that the target threaded_tests builds its executable.
+# that the target threaded_tests builds its executable. FIXTURES names CTest
+# fixtures (set up by tests of the folder's own) that every test requires.
 function(zgeo_test_folder name)
-  cmake_parse_arguments(ARG "THREADED" "" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "THREADED" "" "DEPENDS;FIXTURES" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()
@@ -30,10 +31,14 @@ function(zgeo_test_folder name)
   target_compile_definitions(test_${name} PRIVATE
     ZGEO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     ZGEO_SHARED_DATA_DIR="${ZGEO_SHARED_DATA_DIR}")
+  set(fixture_properties)
+  if(ARG_FIXTURES)
+    set(fixture_properties FIXTURES_REQUIRED "${ARG_FIXTURES}")
+  endif()
   gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "-*MT.*"
-    PROPERTIES LABELS ${name})
+    PROPERTIES LABELS ${name} ${fixture_properties})
   gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "*MT.*"
-    PROPERTIES LABELS "${name}-threads")
+    PROPERTIES LABELS "${name}-threads" ${fixture_properties})
   if(NOT TARGET threaded_tests)
     add_custom_target(threaded_tests)
   endif()

@@ -1,5 +1,8 @@
 #include "mapdata/areas/GGeoArea_bbox.h"
 
+#include <algorithm>
+
+#include "common/geometry/GeoDistance.h"
 #include "common/geometry/QnrTile.h"
 
 namespace zcore {
@@ -29,6 +32,33 @@ GGeoArea_bbox::GGeoArea_bbox(uint32_t qnr, uint32_t m) {
   y = tile.bottom - 2 * m * tile.half_height;
   width = (4 * m + 2) * tile.half_width;
   height = (4 * m + 2) * tile.half_height;
+}
+
+GGeoArea_bbox::GGeoArea_bbox(const PackedGeoCoordinate& centre, uint32_t radius_metres) {
+  const uint64_t delta = metres_to_delta(static_cast<double>(radius_metres), centre);
+  const auto dx = static_cast<uint32_t>(delta), dy = static_cast<uint32_t>(delta >> 32);
+  x = centre.x - dx;
+  y = centre.y - dy;
+  width = 2 * dx;
+  height = 2 * dy;
+}
+
+bool GGeoArea_bbox::intersect(GGeoArea_bbox& other) const {
+  // Ends in 64 bits: a box that reaches 2^32 ends there, not at 0.
+  const uint32_t x0 = x > other.x ? x : other.x;
+  const uint32_t y0 = y > other.y ? y : other.y;
+  const uint64_t x1 = std::min(uint64_t{x} + width, uint64_t{other.x} + other.width);
+  const uint64_t y1 = std::min(uint64_t{y} + height, uint64_t{other.y} + other.height);
+  if (x0 <= x1 && y0 <= y1) {
+    other.x = x0;
+    other.y = y0;
+    other.width = static_cast<uint32_t>(x1 - x0);
+    other.height = static_cast<uint32_t>(y1 - y0);
+    return true;
+  }
+  other.width = 0;
+  other.height = 0;
+  return false;
 }
 
 bool GGeoArea_bbox::intersects_qnode(const QnrTile& node) const {

@@ -1,0 +1,164 @@
+// Frames of the renderer context. A background frame (the frame pass with
+// the background's clear alone) at 1024 x 768 and 1920 x 1080 against a
+// memset of the same buffer; the QNode pass over the converted Monaco
+// extract at 4.5 and 1 m per pixel, flat and tilted, against a bare walk of
+// the manager over the same box and levels. Counters: nodes listed (or
+// visited) per pass and the level range.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "fixtures/MapResourceWriter.h"
+#include "fixtures/TestFonts.h"
+#include "mapdata/areas/GGeoArea_bbox.h"
+#include "mapdata/store/GMapDataManager.h"
+#include "osm2cdt/Osm2Cdt.h"
+#include "render/GMapRenderer.h"
+#include "render/MapFrame.h"
+#include "render/gfx/GGfx.h"
+#include "render/gfx/RenderGlobals.h"
+
+namespace {
+
+const uint16_t kBackgroundOnly[] = {0x8000, 0xFFFF};
+
+void BM_BackgroundFrame(benchmark::State& state) {
+  const auto w = static_cast<int32_t>(state.range(0)), h = static_cast<int32_t>(state.range(1));
+  std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
+  zcore::GGfx gfx;
+  gfx.set_target(pixels.data(), w, static_cast<uint32_t>(w) * 4, h, zcore::kTargetDirect);
+  zcore::GMapRenderer renderer;
+  renderer.init(&gfx, nullptr);
+  renderer.set_night_colors(false);
+  renderer.apply_draw_order(kBackgroundOnly);
+  for (auto _ : state) {
+    renderer.draw();
+    benchmark::DoNotOptimize(pixels.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * w * h * 4);
+  renderer.release_gfx_resources();
+  zcore::release_render_globals();
+}
+BENCHMARK(BM_BackgroundFrame)->Args({1024, 768})->Args({1920, 1080});
+
+void BM_MemsetFrame(benchmark::State& state) {
+  const auto w = static_cast<size_t>(state.range(0)), h = static_cast<size_t>(state.range(1));
+  std::vector<uint32_t> pixels(w * h);
+  for (auto _ : state) {
+    std::memset(pixels.data(), 0xD0, pixels.size() * 4);
+    benchmark::DoNotOptimize(pixels.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * w * h * 4));
+}
+BENCHMARK(BM_MemsetFrame)->Args({1024, 768})->Args({1920, 1080});
+
+// The converted extract and a resource file, made once in a temporary folder.
+struct MonacoData {
+  MonacoData() {
+    const std::string extract = std::string(ZGEO_SHARED_DATA_DIR) + "/osm/monaco.osm.pbf";
+    if (!std::filesystem::exists(extract)) return;
+    dir = (std::filesystem::temp_directory_path() / "zgeo-bench-render").string();
+    std::filesystem::create_directories(dir);
+    zgeo_osm::ConvertOptions options;
+    options.input = extract;
+    options.output = dir + "/monaco.cdt";
+    zgeo_osm::convert_osm(options);
+    const zgeo_fixtures::Bytes res = zgeo_fixtures::write_map_resources(
+        zgeo_fixtures::default_map_resources(zgeo_fixtures::read_file(zgeo_fixtures::dejavu_sans_path())));
+    std::ofstream(dir + "/resource.db", std::ios::binary).write(reinterpret_cast<const char*>(res.data()),
+                                                                  static_cast<std::streamsize>(res.size()));
+    ready = true;
+  }
+  ~MonacoData() {
+    std::error_code ignored;
+    if (!dir.empty()) std::filesystem::remove_all(dir, ignored);
+  }
+  zgeo_render::FrameOptions options(double mpp, int32_t tilt) const {
+    zgeo_render::FrameOptions o;
+    o.map = dir + "/monaco.cdt";
+    o.resources = dir + "/resource.db";
+    o.fonts = dir;  // no extra faces
+    o.latitude = 43.7384;
+    o.longitude = 7.4246;
+    o.resolution = zgeo_render::resolution_for_metres_per_pixel(mpp);
+    o.tilt = tilt;
+    return o;
+  }
+  std::string dir;
+  bool ready = false;
+};
+
+const MonacoData& monaco() {
+  static const MonacoData data;
+  return data;
+}
+
+// Arguments: metres per pixel x 10, tilt.
+bool open_monaco(benchmark::State& state, zgeo_render::MapFrame& frame) {
+  if (!monaco().ready) {
+    state.SkipWithError("no shared data (monaco.osm.pbf)");
+    return false;
+  }
+  std::string error;
+  if (!frame.open(monaco().options(static_cast<double>(state.range(0)) / 10.0, static_cast<int32_t>(state.range(1))),
+                  &error)) {
+    state.SkipWithError(error.c_str());
+    return false;
+  }
+  return true;
+}
+
+uint32_t listed_nodes(const zcore::GMapRenderer& r) {
+  uint32_t n = 0;
+  for (uint32_t level = 0; level < zcore::GMapRenderer::kQNodeLevels; ++level) {
+    if (const auto* list = r.qnodes_of_level(level)) n += list->size();
+  }
+  return n;
+}
+
+void BM_MonacoQNodePass(benchmark::State& state) {
+  zgeo_render::MapFrame frame;
+  if (!open_monaco(state, frame)) return;
+  zcore::GMapRenderer& r = frame.renderer();
+  uint32_t nodes = 0;
+  for (auto _ : state) {
+    r.collect_visible_qnodes();
+    nodes = listed_nodes(r);
+  }
+  state.counters["nodes"] = nodes;
+  state.counters["levels"] = (r.level_range(r.qnode_zoom_level()) >> 4) - (r.level_range(r.qnode_zoom_level()) & 15) + 1;
+}
+
+void BM_MonacoBareWalk(benchmark::State& state) {
+  zgeo_render::MapFrame frame;
+  if (!open_monaco(state, frame)) return;
+  zcore::GMapRenderer& r = frame.renderer();
+  r.collect_visible_qnodes();  // the same box and levels
+  const zcore::GGeoRect box = r.visible_box();
+  zcore::GGeoArea_bbox area;
+  area.x = box.x, area.y = box.y, area.width = box.width, area.height = box.height;
+  const uint32_t range = r.level_range(r.qnode_zoom_level());
+  uint32_t nodes = 0;
+  for (auto _ : state) {
+    nodes = 0;
+    frame.manager().for_each_qnode_in_area(
+        area, range & 15, range >> 4,
+        [](zcore::GMapDataManager*, uint32_t, void* count) -> zcore::Status {
+          ++*static_cast<uint32_t*>(count);
+          return zcore::kOk;
+        },
+        &nodes);
+  }
+  state.counters["nodes"] = nodes;
+}
+
+#define MONACO_VIEWS Args({45, 0})->Args({45, 105})->Args({10, 0})->Args({10, 105})
+BENCHMARK(BM_MonacoQNodePass)->MONACO_VIEWS;
+BENCHMARK(BM_MonacoBareWalk)->MONACO_VIEWS;
+
+}  // namespace

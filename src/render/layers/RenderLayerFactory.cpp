@@ -1,0 +1,59 @@
+#include "render/layers/RenderLayerFactory.h"
+
+#include <new>
+
+#include "render/GMapRenderer.h"
+#include "render/layers/TMCRenderLayer.h"
+
+namespace zcore {
+namespace {
+
+constexpr uint32_t kHighestCode = 105;
+
+// Map-data layers by type code. The families of the codes:
+//   1, 2, 6, 13, 29 area info; 3, 7, 12, 84, 85 areas; 4, 16, 36, 64 water
+//   areas; 5, 15 highway info; 8, 19, 20, 80 highways; 10, 30, 68 points of
+//   interest; 14, 21 and 27, 34, 96-99 bitmap tiles; 17, 38 park info;
+//   22, 46, 51, 65-67, 79, 104, 105 blocks; 24, 52, 83 city names; 28, 37,
+//   45 block info; 35, 63 street info; 41, 42, 53-61, 81 streets; 50 rails;
+//   62 ferries; 70 street attributes; 71 exits; 72, 77 buildings; 78 town
+//   blocks; 82 country blocks; 91 elevation contours; 92-94 elevation maps;
+//   100-103 water lines. Codes 9, 11, 18, 23, 25, 26, 31-33, 39, 40, 43, 44,
+//   47-49, 69, 73-76, 86-90 and 95 have no class.
+// A code's entry is set when its class lands; until then it creates nothing.
+constexpr RenderLayerMaker kMakers[kHighestCode + 1] = {};
+
+GRenderLayer* make_traffic_layer() { return new (std::nothrow) TMCRenderLayer(nullptr); }
+
+using SpecialMaker = GRenderLayer* (*)();
+// Variants 0 (route composite) and 1 (maneuver arrow) are set when their
+// classes land; variant 2 has none.
+constexpr SpecialMaker kSpecialMakers[4] = {nullptr, nullptr, nullptr, make_traffic_layer};
+
+}  // namespace
+
+RenderLayerMaker render_layer_maker(uint32_t code) { return code <= kHighestCode ? kMakers[code] : nullptr; }
+
+Status createRenderLayer(uint32_t id, GMapRenderer* renderer) {
+  const uint32_t code = id & 0xFF;
+  if ((id & 0xC000) != 0 || code == 0 || !renderer) return kUnknownLayerType;
+  const RenderLayerMaker make = render_layer_maker(code);
+  if (!make) return kUnknownLayerType;
+  GRenderLayer* layer = make(code);
+  if (!layer) return kOutOfMemory;
+  const Status s = renderer->set_layer(static_cast<uint16_t>(code), layer, true);
+  if (s != kOk) delete layer;
+  return s;
+}
+
+Status createSpecialRenderLayer(uint32_t id, GMapRenderer* renderer) {
+  const uint32_t variant = id & 0xFF;
+  if ((id & 0xC000) != 0x4000 || variant >= 4 || !kSpecialMakers[variant] || !renderer) return kUnknownLayerType;
+  GRenderLayer* layer = kSpecialMakers[variant]();
+  if (!layer) return kOutOfMemory;
+  const Status s = renderer->set_layer(static_cast<uint16_t>(id), layer, true);
+  if (s != kOk) delete layer;
+  return s;
+}
+
+}  // namespace zcore

@@ -1,0 +1,47 @@
+#pragma once
+// The converted Monaco container and the resource file that the render
+// tests' CTest setup writes once per run, and the options of a Monaco
+// frame. Tests skip when the files are not there (no shared data, or the
+// test binary run on its own before ctest).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "fixtures/TestFonts.h"
+#include "render/MapFrame.h"
+
+namespace zgeo_test {
+
+inline std::string render_data_path(const std::string& name) { return std::string(ZGEO_RENDER_DATA_DIR) + "/" + name; }
+inline std::string monaco_container() { return render_data_path("monaco.cdt"); }
+inline std::string render_resources() { return render_data_path("resource.db"); }
+
+inline bool render_data_present() {
+  return std::filesystem::is_regular_file(monaco_container()) && std::filesystem::is_regular_file(render_resources());
+}
+
+#define ZGEO_REQUIRE_RENDER_DATA()                                                                        \
+  do {                                                                                                    \
+    if (!zgeo_test::render_data_present()) {                                                              \
+      GTEST_SKIP() << "no converted Monaco container or resource file in " ZGEO_RENDER_DATA_DIR          \
+                      " (run through ctest; the conversion needs the shared OpenStreetMap data)";        \
+    }                                                                                                     \
+  } while (0)
+
+// The Monaco view of the goldens: 43.7384 N 7.4246 E at 4.5 m per pixel,
+// 1024 x 768.
+inline zgeo_render::FrameOptions monaco_options(int32_t tilt = 0) {
+  zgeo_render::FrameOptions o;
+  o.map = monaco_container();
+  o.resources = render_resources();
+  o.fonts = zgeo_fixtures::fonts_dir();
+  o.latitude = 43.7384;
+  o.longitude = 7.4246;
+  o.resolution = zgeo_render::resolution_for_metres_per_pixel(4.5);
+  o.tilt = tilt;
+  o.out = "unused.png";
+  return o;
+}
+
+}  // namespace zgeo_test
