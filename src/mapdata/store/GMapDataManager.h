@@ -140,8 +140,9 @@ class GMapDataManager {
   // Decoders. get_decoder answers the cached decoder of (qnr, package) or
   // makes one, with a reference for the caller (who releases it); null when
   // none can be made. A miss with count_miss set counts towards the purge.
-  // acquire_decoder is get_decoder with the flag inverted;
-  // get_street_info_decoder likewise, and rewinds the decoder.
+  // acquire_decoder is get_decoder with the flag inverted, and so is
+  // get_street_info_decoder (a cached decoder is shared: its readers walk
+  // it with cursors of their own).
   GCachedDecoder* get_decoder(uint32_t qnr, uint32_t package_id, bool count_miss);
   GCachedDecoder* acquire_decoder(uint32_t qnr, uint32_t package_id, bool no_count = false) {
     return get_decoder(qnr, package_id, !no_count);
