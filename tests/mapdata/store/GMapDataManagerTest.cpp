@@ -403,6 +403,36 @@ TEST_F(ManagerTest, AFailedOpenKeepsWhatIsStored) {
   EXPECT_EQ(package_bytes(manager, node, 9), pattern_bytes(50, 9));
 }
 
+TEST_F(ManagerTest, OpenDatasetRefusesWhileReferencesIntoItAreHeld) {
+  QNodeTree tree;
+  const uint32_t node = descendant(1, 7, 0x123);
+  tree.root().add(4, pattern_bytes(30, 4));
+  tree.node(node).add(9, pattern_bytes(50, 9));
+  GMapDataManager manager;
+  ASSERT_EQ(init(manager, header_body({}), tree), 0u);
+  {
+    GQNodeRef root;
+    ASSERT_EQ(manager.find_qnode(1, root), 0u);
+    EXPECT_EQ(manager.open_dataset(0), kDatasetInUse) << "a node reference";
+    EXPECT_EQ(manager.find_qnode(1, root), 0u);
+  }
+  {
+    GPackageRef package;
+    ASSERT_EQ(manager.get_package(1, 4, package), 0u);
+    EXPECT_EQ(manager.open_dataset(0), kDatasetInUse) << "a package of the root record";
+    EXPECT_EQ(Bytes(package.data(), package.data() + package.size()), pattern_bytes(30, 4));
+  }
+  {
+    // A package of another record does not live in the root.
+    GPackageRef package;
+    ASSERT_EQ(manager.get_package(node, 9, package), 0u);
+    EXPECT_EQ(manager.open_dataset(0), 0u);
+    EXPECT_EQ(Bytes(package.data(), package.data() + package.size()), pattern_bytes(50, 9));
+  }
+  EXPECT_EQ(manager.open_dataset(0), 0u);
+  EXPECT_EQ(package_bytes(manager, 1, 4), pattern_bytes(30, 4));
+}
+
 TEST_F(ManagerTest, AFailedInitWritesNothing) {
   const Bytes config = zgeo_fixtures::config_file({3, 1, 9, 4, 0}, 123456);
   files.write_root_file("config.cfg", config);
