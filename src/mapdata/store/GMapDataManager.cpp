@@ -70,8 +70,15 @@ Status GMapDataManager::init(GFile* map_file, const char16_t* cache_root, uint64
   m_cache.create_directories();
 
   const GString& root = m_cache.root();
-  load_config_file(root);
-  if (process_cache_total() != 0) m_cache.set_disk_total(process_cache_total());
+  // A missing or cut file, or a total the cache could not hold, is not
+  // believed: the cache folders are counted again and the file repaired.
+  if (load_config_file(root) == kOk && process_cache_total() <= m_cache.limit()) {
+    m_cache.set_disk_total(process_cache_total());
+  } else {
+    m_cache.set_disk_total(m_cache.scan_disk_total());
+    set_process_cache_total(m_cache.disk_total());
+    save_config_file(root);
+  }
   // Requests echo a version kept from an earlier run; without one the first
   // download asks the server.
   if (m_server && process_data_version().is_known()) apply_data_version(process_data_version(), *m_server->downloader());
