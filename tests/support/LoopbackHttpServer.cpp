@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -176,6 +177,10 @@ void LoopbackHttpServer::accept_loop() {
     const int fd = accept4(m_listen, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) continue;
     m_accepted.fetch_add(1);
+    // Head and body go out as written: a kept connection would otherwise
+    // wait for the client's delayed acknowledgement between them.
+    const int one = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     // Join the connections that have finished.
     for (size_t i = 0; i < m_connections.size();) {
       if (m_connections[i].finished->load()) {
