@@ -90,7 +90,8 @@ TEST_F(SlotWorkerMT, StartCancelStartDeleteDuringASlowNameLookup) {
 
 TEST_F(SlotWorkerMT, AWorkerLeftRunningOwnsWhatItUses) {
   zgeo_test::AssertionCapture reports;  // each stop time-out is reported
-  ScopedSlowName slow("slow.test", 300ms);
+  // Lookups that outlast the test: the workers are in them when stopped.
+  ScopedSlowName slow("slow.test", 30s);
   http->set_stop_timeout_ms(0);
   aim_at_slow_name();
   Completion first;
