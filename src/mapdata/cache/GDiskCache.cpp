@@ -338,6 +338,23 @@ void GDiskCache::evict_folder(const GString& folder) {
   }
 }
 
+uint64_t GDiskCache::scan_disk_total() const {
+  uint64_t total = 0;
+  for (uint32_t d1 = 0; d1 < 16; ++d1) {
+    for (uint32_t d2 = 0; d2 < 16; ++d2) {
+      GDir dir;
+      if (!dir.open(sub_folder(m_root, d1, d2), GString(u"*"))) continue;
+      GString path;
+      while (dir.next(path)) {
+        GFile file;  // folders do not open
+        uint32_t bytes = 0;
+        if (file.open(path.c_str(), GFile::kOpenReadOnly) == kOk && file.size(&bytes) == kOk) total += bytes;
+      }
+    }
+  }
+  return total;
+}
+
 // --- open files and trimming
 
 void GDiskCache::release_idle_files() {

@@ -2,6 +2,7 @@
 
 #include "common/containers/BinarySearch.h"
 #include "common/geometry/Qnr.h"
+#include "common/threads/MutexLock.h"
 #include "mapdata/container/GMapDataHeader.h"
 #include "mapdata/store/GMapDataManager.h"
 #include "mapdata/decoders/GSegmentIdReader.h"
@@ -86,6 +87,7 @@ Status GStreetAttrReader::load(uint32_t qnr) {
   unload();
   if (!m_manager) return kInvalidArgument;
   if (m_version == -1) {
+    MutexLock lock(&m_manager->lookup_mutex());
     const GMapDataHeader* header = m_manager->get_main_header();
     m_version = header ? static_cast<int8_t>(header->option16) : -1;
   }

@@ -57,10 +57,8 @@ GCachedDecoder* GMapDataManager::get_decoder(uint32_t qnr, uint32_t package_id, 
 }
 
 GCachedDecoder* GMapDataManager::get_street_info_decoder(uint32_t qnr, uint32_t package_id, bool no_count) {
-  MutexLock lock(&m_lookup);
-  GCachedDecoder* decoder = get_decoder(qnr, package_id, no_count);
-  if (decoder) decoder->rewind();
-  return decoder;
+  // Callers walk the shared decoder with cursors of their own.
+  return get_decoder(qnr, package_id, !no_count);
 }
 
 GCachedDecoder* GMapDataManager::create_decoder(uint32_t qnr, uint32_t package_id) {
