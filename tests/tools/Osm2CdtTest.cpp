@@ -795,6 +795,42 @@ TEST(OsmAttributes, StoredLength) {
   for (const auto& [metres, stored] : lengths) EXPECT_EQ(zgeo_osm::stored_length(metres), stored) << metres;
 }
 
+// Ways longer than 12,750 m in one segment: split at new points into pieces
+// of equal length that meet at those points only.
+TEST(OsmRoadNetwork, LongSegmentsAreSplitAtNewPoints) {
+  const struct {
+    double north;  // degrees of latitude from 43.0
+    size_t pieces;
+  } cases[] = {{0.11, 1}, {0.13, 2}, {0.33, 3}, {0.50, 5}};
+  for (const auto& c : cases) {
+    zgeo_osm::OsmExtract extract;
+    extract.nodes[1] = {74000000, 430000000};
+    extract.nodes[2] = {74000000, 430000000 + static_cast<int32_t>(c.north * 1e7)};
+    zgeo_osm::OsmWay way;
+    way.id = 7;
+    way.road.road_class = 5;
+    way.nodes = {1, 2};
+    extract.ways.push_back(way);
+    const zgeo_osm::RoadNetwork net = zgeo_osm::build_road_network(extract, std::nullopt);
+    ASSERT_EQ(net.elements.size(), c.pieces) << c.north;
+    const double total = c.north * 111195.0;
+    std::set<int64_t> inner;
+    for (size_t i = 0; i < net.elements.size(); ++i) {
+      const auto& e = net.elements[i];
+      EXPECT_NEAR(zgeo_osm::polyline_metres(e.points), total / c.pieces, 2.0) << c.north << " piece " << i;
+      EXPECT_LE(zgeo_osm::polyline_metres(e.points), 12750.5);
+      EXPECT_EQ(e.first_node, i == 0 ? 1 : net.elements[i - 1].last_node);
+      if (i + 1 < net.elements.size()) {
+        EXPECT_LT(e.last_node, 0);  // below every OSM id
+        EXPECT_TRUE(inner.insert(e.last_node).second);
+        EXPECT_EQ(e.points.back(), net.elements[i + 1].points.front());
+      } else {
+        EXPECT_EQ(e.last_node, 2);
+      }
+    }
+  }
+}
+
 TEST_F(Osm2CdtTest, StreetNamesRouteNamesAndGeometryThroughTheEngine) {
   const std::string out = dir.path("fixture.cdt");
   convert(write("fixture.osm", kFixture), out);

@@ -102,8 +102,8 @@ zcore::PackedGeoCoordinate point_along(zcore::PackedGeoCoordinate a, zcore::Pack
   const double t = metres / segment_metres(a, b);
   const auto along = [t](uint32_t u, uint32_t v) {
     const double x = u + (static_cast<double>(v) - u) * t;
-    const uint64_t step = uint64_t{1} << kRoadShift;
-    return static_cast<uint32_t>(static_cast<uint64_t>(std::llround(x / step)) * step);
+    const uint64_t step = uint64_t{1} << kRoadShift, last = (uint64_t{1} << 32) - step;
+    return static_cast<uint32_t>(std::min(static_cast<uint64_t>(std::llround(x / step)) * step, last));
   };
   return {along(a.x, b.x), along(a.y, b.y)};
 }
@@ -128,8 +128,8 @@ void split_to_storable_lengths(RoadElementSpec e, std::vector<int64_t> nodes, Bo
       if (cut == 0 || std::fabs(along[i] - share) < std::fabs(along[cut] - share)) cut = i;
     }
     if (cut == 0 || along[cut] < share / 2) {
-      // The segment after the cut (or the first one) reaches beyond the
-      // limit: a new point on it.
+      // The segment after the cut (or the first one) passes the share by
+      // far: a new point on it, at the share.
       const size_t k = cut;
       const zcore::PackedGeoCoordinate p = point_along(e.points[k], e.points[k + 1], share - along[k]);
       e.points.insert(e.points.begin() + static_cast<std::ptrdiff_t>(k + 1), p);
