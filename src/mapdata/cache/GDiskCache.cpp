@@ -92,7 +92,11 @@ bool is_node_file_name(const GString& path, uint32_t id) {
 
 bool is_node_extension(const GString& extension) { return extension.equals(u".cdt"); }
 
-SimpleHashTable* new_table(uint32_t buckets) { return new (std::nothrow) SimpleHashTable(buckets); }
+// Records and states are keyed by qnr: mixed keys spread neighbouring nodes
+// over the buckets.
+SimpleHashTable* new_table(uint32_t buckets) {
+  return new (std::nothrow) SimpleHashTable(buckets, SimpleHashTable::Buckets::kMixed);
+}
 
 void delete_table(SimpleHashTable*& table) {
   delete table;

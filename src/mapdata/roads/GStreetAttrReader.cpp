@@ -37,9 +37,9 @@ PackageBytes bytes_of(const GPackageRef& ref) {
 
 uint8_t GStreetAttrReader::average_speed_kmh(uint32_t package, uint16_t flags, uint8_t stored) {
   uint32_t v = stored;
-  if (package != kFirstRoadPackage && (flags & kAttrFlagSpeedFixed90)) v = 90;
+  if (package != kFirstRoadPackage && (flags & kAttrFlagMotorway)) v = 90;
   if (package >= 57 && v >= 31 && v <= 39) v = 30;
-  if (flags & kAttrFlagSpeedCapped) {
+  if (flags & kAttrFlagLink) {
     if (v >= 61)
       v = 60;
     else if (v < 30)

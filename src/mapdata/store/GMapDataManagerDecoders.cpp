@@ -23,7 +23,8 @@ std::atomic<uint32_t> g_decoder_misses{0};
 }();
 
 SimpleHashTable* new_decoder_table() {
-  SimpleHashTable* table = new (std::nothrow) SimpleHashTable;
+  // Keyed by (qnr, package id): mixed keys spread neighbouring nodes.
+  SimpleHashTable* table = new (std::nothrow) SimpleHashTable(SimpleHashTable::Buckets::kMixed);
   if (!table) return nullptr;
   table->init(GMapDataManager::kDecoderBuckets);
   // The table holds references, not ownership: removing releases.
