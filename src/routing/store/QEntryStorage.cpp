@@ -151,9 +151,7 @@ void QEntryStorage::set_weight_override(const ElementId& element, uint16_t first
     w->second = second;
     return;
   }
-  void* p = nullptr;
-  if (mem_alloc_raw(sizeof(WeightOverride), &p) != kOk) return;
-  insert(new (p) WeightOverride(element, first, second));
+  if (auto* w = new (std::nothrow) WeightOverride(element, first, second)) insert(w);
 }
 
 uint16_t QEntryStorage::weight_override(uint32_t index_word, uint32_t qnr, uint16_t fallback, uint32_t direction_bit,

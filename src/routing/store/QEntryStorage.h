@@ -10,6 +10,7 @@
 #include "common/core/Status.h"
 #include "mapdata/roads/ElementId.h"
 #include "mapdata/roads/GSegmentAttr.h"
+#include "mapdata/store/HeapEntry.h"
 #include "routing/containers/GBumpBlock.h"
 #include "routing/containers/GFixedPool.h"
 #include "routing/store/QEntry.h"
@@ -27,7 +28,7 @@ class QEntryStorage : public SimpleHashTable {
   static constexpr uint32_t kNoEndElement = 65535;
 
   // Two weights for one element id with its direction bit.
-  struct WeightOverride : SimpleHashTable::Entry {
+  struct WeightOverride : SimpleHashTable::Entry, HeapEntry {
     WeightOverride(const ElementId& e, uint16_t a, uint16_t b) : Entry(e.index_word, e.qnr), first(a), second(b) {}
     uint16_t first;
     uint16_t second;
