@@ -49,4 +49,8 @@ uint32_t heading_512(const PackedGeoCoordinate& a, const PackedGeoCoordinate& b)
   return angle_512(static_cast<int32_t>(ex), coordinate_delta(b.y, a.y));
 }
 
+uint8_t heading_octant(const PackedGeoCoordinate& first, const PackedGeoCoordinate& last) {
+  return static_cast<uint8_t>(heading_512(first, last) / 64);
+}
+
 }  // namespace zcore

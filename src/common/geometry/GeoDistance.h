@@ -23,4 +23,9 @@ uint64_t metres_to_delta(double metres, const PackedGeoCoordinate& point);
 // 128 east): the x difference scaled by the cosine at a's latitude.
 uint32_t heading_512(const PackedGeoCoordinate& a, const PackedGeoCoordinate& b);
 
+// The heading octant of a road element, 0 to 7 (0 north, clockwise):
+// heading_512 from its first to its last point, divided by 64 and
+// truncated. Router and map writers share this convention.
+uint8_t heading_octant(const PackedGeoCoordinate& first, const PackedGeoCoordinate& last);
+
 }  // namespace zcore
