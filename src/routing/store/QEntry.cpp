@@ -214,6 +214,7 @@ bool QEntry::build_ranges(uint32_t package53_level) {
   // Two passes over the segment list: count the records, then fill them.
   for (int pass = 0; pass < 2; ++pass) {
     uint32_t records = 0, position = 0;
+    int32_t last_key = -1;  // keys must rise, so the search finds each once
     bool open = false;
     ElementId previous{};
     for (uint32_t i = 0; i < attrs.segment_count(); ++i) {
@@ -225,12 +226,16 @@ bool QEntry::build_ranges(uint32_t package53_level) {
       uint32_t code = 0, index_bits = 0;
       const bool known = code_of(id, code, index_bits);
       const uint32_t index = id.index();
-      // Covered: an index below the key's tile and class bits.
-      const bool covered = known && index < (1u << index_bits) && position < m_count;
+      // Covered: an index below the key's tile and class bits, a key above
+      // the last one covered (a list out of order or with an id twice
+      // leaves the later ones uncovered).
+      const int32_t key = static_cast<int32_t>(index | code);
+      const bool covered = known && index < (1u << index_bits) && position < m_count && key > last_key;
+      if (covered) last_key = key;
       if (covered && open && id.qnr == previous.qnr && id.index_word == previous.index_word + 1) {
         if (pass == 1) ++m_ranges[records - 1].further;
       } else if (covered) {
-        if (pass == 1) m_ranges[records] = {static_cast<uint16_t>(index | code), 0, static_cast<uint16_t>(position)};
+        if (pass == 1) m_ranges[records] = {static_cast<uint16_t>(key), 0, static_cast<uint16_t>(position)};
         ++records;
         open = true;
       } else {

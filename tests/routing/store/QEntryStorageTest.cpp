@@ -171,6 +171,21 @@ TEST_F(StoreTest, LevelTwelveLeavesIndicesReachingIntoTheCodeBitsUncovered) {
   EXPECT_EQ(e->local_index(at_level(id(54, 256, sub), 12)), QEntry::kNotCovered);
 }
 
+TEST_F(StoreTest, AnIdListedTwiceIsCoveredOnce) {
+  // A level-13 list naming one element twice: only the first is covered,
+  // so every local index names one element and back.
+  auto ids = coarse_ids(q13(), {{0, 0, 0, 3}});
+  ids.insert(ids.begin() + 2, ids[1]);
+  QEntry* e = store.get(at_level(ids[0], 13), nullptr);
+  ASSERT_TRUE(load(*e, quad_packages(q13(), ids)));
+  ASSERT_EQ(e->element_count(), 4u);
+  EXPECT_EQ(e->local_index(at_level(ids[0], 13)), 0);
+  EXPECT_EQ(e->local_index(at_level(ids[1], 13)), 1);
+  EXPECT_EQ(e->element_at({2, 0}), ElementId{});
+  EXPECT_EQ(e->local_index(at_level(ids[3], 13)), 3);
+  EXPECT_EQ(e->element_at({3, 0}), at_level(ids[3], 13));
+}
+
 TEST_F(StoreTest, LocalIndexAndElementAtInvertAtEveryLevel) {
   struct Quad {
     uint32_t level, qnr;
