@@ -26,8 +26,7 @@ uint32_t GPagedHeap::pages_held() const {
 
 void GPagedHeap::clear_entry(Entry& e) {
   e.key = kEmptyKey;
-  e.value = {};
-  e.handle = nullptr;
+  e.handle = nullptr;  // also zeroes the value pair
 }
 
 void GPagedHeap::place(uint32_t p, const Entry& e) {
@@ -52,28 +51,37 @@ bool GPagedHeap::ensure_page(uint32_t page) {
 }
 
 void GPagedHeap::move_up(uint32_t p) {
+  const Entry e = entry(p);
   while (p != 0) {
     const uint32_t q = p >> 1;
-    if (entry(p).key >= entry(q).key) break;
-    exchange(p, q);
+    const Entry& parent = entry(q);
+    if (e.key >= parent.key) break;
+    place(p, parent);
     p = q;
   }
+  place(p, e);
 }
 
 void GPagedHeap::move_down(uint32_t i) {
-  // Position 0's only child is 1: with l = 2i = 0 the comparison with l is
-  // the entry with itself.
+  // Position 0's only child is 1; position i >= 1 has 2i and 2i + 1.
+  const Entry e = entry(i);
   for (;;) {
-    const uint64_t l64 = uint64_t{2} * i;
-    if (l64 >= m_count) break;
-    const uint32_t l = static_cast<uint32_t>(l64), r = l + 1;
-    const int32_t k = entry(i).key, kl = key_at(l), kr = key_at(r);
-    if (k <= kl && k <= kr) break;
-    const uint32_t c = kl < kr ? l : r;  // equal children go right
-    if (c >= m_count) break;
-    exchange(i, c);
+    uint32_t c;
+    if (i == 0) {
+      if (m_count < 2) break;
+      c = 1;
+    } else {
+      const uint64_t l = uint64_t{2} * i;
+      if (l >= m_count) break;
+      c = static_cast<uint32_t>(l);
+      if (key_at(c + 1) <= entry(c).key) ++c;  // equal children go right
+    }
+    const Entry& child = entry(c);
+    if (e.key <= child.key) break;
+    place(i, child);
     i = c;
   }
+  place(i, e);
 }
 
 uint32_t GPagedHeap::insert(const Entry& e) {
@@ -138,7 +146,7 @@ int32_t GPagedHeap::pop(PQData** handle) {
 int32_t GPagedHeap::pop(Value* value) {
   Entry e;
   const int32_t k = remove_root(&e);
-  *value = m_mode == kValueMode ? e.value : Value{};
+  *value = m_mode == kValueMode ? Value{e.value.first, e.value.second} : Value{};
   return k;
 }
 

@@ -65,18 +65,28 @@ class GPagedHeap {
   PQData* handle_at(uint32_t position) const { return entry(position).handle; }
 
  private:
-  // Handle mode uses the handle, value mode the value pair.
-  struct Entry {
-    int32_t key = kEmptyKey;
-    Value value;
-    PQData* handle = nullptr;
+  // 16 bytes: the key, then the handle (handle mode) or the value pair
+  // (value mode) in the same 8 bytes.
+  struct Words {
+    uint32_t first;
+    uint32_t second;
   };
+  struct Entry {
+    int32_t key;
+    union {
+      PQData* handle;
+      Words value;
+    };
+  };
+  static_assert(sizeof(PQData*) == sizeof(Words));
 
   Entry& entry(uint32_t p) const { return m_pages[p >> 10][p & (kPageEntries - 1)]; }
   int32_t key_at(uint32_t p) const { return p < m_count ? entry(p).key : kEmptyKey; }
   static void clear_entry(Entry& e);
   void place(uint32_t p, const Entry& e);
   void exchange(uint32_t p, uint32_t q);
+  // Moves the entry at p up or down to its place, shifting the entries it
+  // passes by one step each.
   bool ensure_page(uint32_t page);
   uint32_t insert(const Entry& e);
   int32_t remove_root(Entry* out);
