@@ -10,6 +10,7 @@
 #include "fixtures/GuardedBytes.h"
 #include "routing/store/QEntryStorage.h"
 #include "seeds/QEntryFuzzInput.h"
+#include "seeds/StreetAttrFuzzInput.h"
 
 using namespace zcore;
 using zgeo_fixtures::GuardedBytes;
@@ -17,12 +18,9 @@ using zgeo_fixtures::GuardedBytes;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < zgeo_seeds::kQEntryHead || size > (1u << 16)) return 0;
   const zgeo_seeds::QEntryOptions o = zgeo_seeds::qentry_options(data[0]);
-  size_t attr_size = data[1] | size_t{data[2]} << 8;
-  const uint8_t* p = data + zgeo_seeds::kQEntryHead;
-  const size_t left = size - zgeo_seeds::kQEntryHead;
-  if (attr_size > left) attr_size = left;
-  const GuardedBytes attributes(p, attr_size);
-  const GuardedBytes links(p + attr_size, left - attr_size);
+  const zgeo_seeds::AttrAndLinks parts = zgeo_seeds::split_attr_and_links(data, size);
+  const GuardedBytes attributes(parts.attributes, parts.attribute_size);
+  const GuardedBytes links(parts.links, parts.link_size);
 
   QEntryStorage store;
   if (store.init() != kOk) return 0;

@@ -11,7 +11,7 @@
 
 namespace zgeo_seeds {
 
-inline constexpr size_t kQEntryHead = 3;
+inline constexpr size_t kQEntryHead = 3;  // the links target's head: see split_attr_and_links
 // The quads the target loads: a level-14 one and the level-13 one above it.
 inline constexpr uint32_t kQEntryColumn = 8002, kQEntryRow = 6002;
 
