@@ -220,11 +220,13 @@ TEST_F(RoadNetworkWriterTest, PerRoadFieldsRoundTrip) {
     expect_attributes_and_links(net);
     // Version 2 lists package 70's segments by class count (the store's
     // element count), version 3 does not.
-    zcore::GStreetAttrReader reader(manager.get());
-    ASSERT_EQ(reader.load(q), zcore::kOk);
-    uint16_t counts[10];
-    ASSERT_EQ(reader.get_class_counts(counts), zcore::kOk);
-    EXPECT_EQ(counts[2], version == 2 ? rows.size() : 0u);
+    {
+      zcore::GStreetAttrReader reader(manager.get());
+      ASSERT_EQ(reader.load(q), zcore::kOk);
+      uint16_t counts[10];
+      ASSERT_EQ(reader.get_class_counts(counts), zcore::kOk);
+      EXPECT_EQ(counts[2], version == 2 ? rows.size() : 0u);
+    }
     manager.reset();
     zcore::reset_process_state();
   }
