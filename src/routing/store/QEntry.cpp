@@ -68,6 +68,7 @@ QEntry::~QEntry() {
 }
 
 void QEntry::clear() {
+  if (m_flags & kLinksLoaded) m_store->leave_loaded(this);
   free_arrays();
   delete_link_table(m_links);
   std::memset(m_class_counts, 0, sizeof m_class_counts);
@@ -145,7 +146,7 @@ bool QEntry::finish_load(GSegIdMap* map, uint32_t package53_level) {
   // index.
   const bool coarser = m_level != package53_level;
   const uint32_t d = coarser ? package53_level - m_level : 0;
-  const bool fits = !coarser || (package53_level > m_level && d <= 6);
+  const bool fits = !coarser || (package53_level > m_level && package53_level <= kRoadLevel && d <= 6);
   const bool same_shape = !(m_flags & kArraysReady) ||
                           (n == m_count && std::memcmp(counts, m_class_counts, sizeof counts) == 0 && d == m_d);
   if (n >= kMaxElements || !fits || !same_shape) {

@@ -110,6 +110,28 @@ TEST_F(StoreTest, TooManyElementsIsRefused) {
   EXPECT_TRUE(e->is_valid(id(54, 190, q14())));
 }
 
+TEST_F(StoreTest, RoadPackagesAtAnotherLevelAreRefused) {
+  // The keys of a coarser quad count levels down to the road packages; a
+  // table naming them at level 15, at none, or above the quad gives no keys.
+  const auto ids = coarse_ids(q13(), {{0, 0, 0, 3}});
+  kept.push_back(quad_packages(q13(), ids));
+  const zgeo_test::QuadPackages& p = kept.back();
+  zcore::StreetAttrBytes attrs;
+  attrs.attributes = {p.attributes.data(), static_cast<uint32_t>(p.attributes.size())};
+  const zcore::PackageBytes links{p.links.data(), static_cast<uint32_t>(p.links.size())};
+  QEntry* e = store.get(at_level(ids[0], 13), nullptr);
+  for (uint32_t level : {15u, 12u, 0xFFu}) {
+    SCOPED_TRACE(level);
+    EXPECT_FALSE(e->load(links, attrs, 2, 50000, level));
+    EXPECT_FALSE(e->is_valid(at_level(ids[0], 13)));
+  }
+  EXPECT_TRUE(e->load(links, attrs, 2, 50000, 14));
+  // Cleared while loaded, the quad leaves the loaded ring.
+  EXPECT_EQ(store.ring_slot(0), e->store_index());
+  e->clear();
+  EXPECT_EQ(store.ring_slot(0), 0);
+}
+
 TEST_F(StoreTest, HundredAndFirstLoadEvictsTheLeastRecentlyUsed) {
   std::vector<QEntry*> entries;
   for (uint32_t i = 0; i < 100; ++i) entries.push_back(quad14(q14(i), {2}));
