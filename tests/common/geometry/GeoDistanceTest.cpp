@@ -106,3 +106,19 @@ TEST(GeoDistance, HeadingOctantTruncates) {
   };
   for (const auto& c : cases) EXPECT_EQ(heading_octant(kEquator, c.b), c.octant) << c.b.x << "," << c.b.y;
 }
+
+TEST(GeoDistance, HeadingOctantTruncatesTheFirstToLastHeading) {
+  struct {
+    PackedGeoCoordinate first, last;
+    uint8_t octant;
+  } cases[] = {
+      {kEquator, offset(kEquator, 0, 1000), 0},
+      {kEquator, offset(kEquator, 1000, 1000), 0},  // heading 63: still octant 0
+      {kEquator, offset(kEquator, 1000, 0), 2},
+      {kEquator, offset(kEquator, -1000, -1000), 4},  // heading 319
+      {kEquator, offset(kEquator, -1000, 0), 6},
+      {kEquator, offset(kEquator, -1000, -10), 5},  // just south of west
+      {kLat60, offset(kLat60, 2000, 1000), 1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(heading_octant(c.first, c.last), c.octant) << std::hex << c.last.x;
+}
