@@ -52,7 +52,8 @@ DWORD GetPrivateProfileStringA(const char* section, const char* key, const char*
       if (auto found = profile.get(section, key)) value = *found;
     }
   }
-  size_t n = std::min<size_t>(value.size(), size - 1);
+  // A value is text: a NUL byte in the file ends it.
+  size_t n = std::min<size_t>(std::min(value.size(), value.find('\0')), size - 1);
   std::memcpy(buffer, value.data(), n);
   buffer[n] = 0;
   return static_cast<DWORD>(n);

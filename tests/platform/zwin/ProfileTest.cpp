@@ -67,6 +67,8 @@ TEST_F(ProfileTest, LongValuesAreCutToTheBuffer) {
   EXPECT_EQ(read("SETTINGS", "long"), std::string(254, 'a'));
   EXPECT_EQ(read("SETTINGS", "long", "ZMAP.INI", 2), "a");
   EXPECT_EQ(read("SETTINGS", "long", "ZMAP.INI", 1), "");
+  write_ini(std::string("[SETTINGS]\nnul=ab\0cd\n", 21));
+  EXPECT_EQ(read("SETTINGS", "nul"), "ab");  // a NUL byte ends the value
 }
 
 TEST_F(ProfileTest, WritesCreateFileSectionAndKey) {
