@@ -4,7 +4,7 @@ execute_process(COMMAND nm -D --defined-only -C ${LIBRARY} OUTPUT_VARIABLE symbo
 if(failed)
   message(FATAL_ERROR "nm failed on ${LIBRARY}")
 endif()
-if(NOT symbols MATCHES "frame_probe_entry")
+if(NOT symbols MATCHES "frame_probe_entry" OR NOT symbols MATCHES "frame_probe_ticks")
   message(FATAL_ERROR "the probe's entry is not exported:\n${symbols}")
 endif()
 set(frame_names zplugin logError logErrorException writeLogLine writeLogFile writeLogConsole setLogFile logValue
