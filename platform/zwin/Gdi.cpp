@@ -43,8 +43,6 @@ bool resolve(HDC hdc, bool destination, View* view) {
     bitmap = find_dc(surface)->bitmap;
     view->ox = origin.x;
     view->oy = origin.y;
-  } else if (dc->type == DcType::Screen) {
-    return false;
   }
   view->bitmap = find_bitmap(bitmap);
   if (!view->bitmap || !view->bitmap->bits) return false;

@@ -1,8 +1,8 @@
 #pragma once
 // Device contexts, 24- and 32-bit DIB sections, rectangular clipping and
-// BitBlt. A DC is the screen (CreateCompatibleDC's null), a memory DC (holds
-// one selected bitmap; a new one holds a shared 1 x 1 bitmap), a window's DC
-// (GetDC) or a host surface (Surface.h). Sizes are computed in size_t; a
+// BitBlt. A DC is a memory DC (holds one selected bitmap; a new one holds a
+// shared 1 x 1 bitmap; CreateCompatibleDC of null, the screen, makes one
+// too), a window's DC (GetDC) or a host surface (Surface.h). Sizes are computed in size_t; a
 // DIB is 1 to 16384 pixels wide and high.
 #include "zwin/Types.h"
 

@@ -66,8 +66,8 @@ void remove_object(HANDLE handle) {
   size_t index = (reinterpret_cast<uintptr_t>(handle) & kSlotMask) - 1;
   Slot& slot = slots()[index];
   slot.object.reset();
-  // A slot's age moves on with every reuse; ages stay below 2^31 so that
-  // the handle value keeps its slot bits on 32-bit builds too.
+  // A slot's age moves on with every reuse, so handles to the old object
+  // find nothing (after 2^31 reuses of one slot the ages start again).
   slot.age = slot.age >= 0x7FFFFFFF ? 1 : slot.age + 1;
   free_slots().push_back(index);
 }

@@ -39,7 +39,9 @@ struct Bitmap : Object {
   }
 };
 
-enum class DcType { Screen, Memory, Surface, Window };
+// Memory DCs (CreateCompatibleDC, also for the screen), host surfaces and
+// window DCs.
+enum class DcType { Memory, Surface, Window };
 
 struct Dc : Object {
   Dc() : Object(Kind::Dc) {}
