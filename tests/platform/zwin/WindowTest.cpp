@@ -212,3 +212,33 @@ TEST_F(WindowTest, UserDataAndMovesReachTheWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WindowTest, WindowTimersReachTheProcedureAndDieWithTheWindow) {
+  HWND top = CreateWindowExA(0, "ZwinTestWindow", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_EQ(SetTimer(top, 5, 3, nullptr), 5u);
+  EXPECT_EQ(SetTimer(top, 0, 10, nullptr), 0u);  // a window timer needs an identifier
+  g_seen.clear();
+  m_clock.clock().advance_ms(10);
+  zwin_pump(0);
+  ASSERT_EQ(g_seen.size(), 1u);
+  EXPECT_EQ(g_seen[0], (Seen{top, WM_TIMER, 5, 0}));
+  EXPECT_TRUE(DestroyWindow(top));
+  EXPECT_FALSE(KillTimer(top, 5));  // gone with the window
+}
+
+TEST_F(WindowTest, UpdateWindowPaintsAtOnceOnlyWhenInvalid) {
+  HWND top = CreateWindowExA(0, "ZwinTestWindow", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  g_seen.clear();
+  EXPECT_TRUE(UpdateWindow(top));
+  EXPECT_TRUE(g_seen.empty());
+  InvalidateRect(top, nullptr, TRUE);
+  EXPECT_TRUE(UpdateWindow(top));
+  EXPECT_EQ(messages_for(top), std::vector<UINT>{WM_PAINT});
+  zwin_pump(0);  // DefWindowProc's BeginPaint validated it
+  EXPECT_EQ(messages_for(top).size(), 1u);
+  DestroyWindow(top);
+}
+
+}  // namespace
