@@ -1,7 +1,6 @@
 #include "frame/Conversions.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
@@ -56,7 +55,6 @@ std::string doubleToString(double value, int32_t precision) {
 
 int32_t toLong(const char* text) {
   if (!text) return 0;
-  errno = 0;
   long value = std::strtol(text, nullptr, 10);
   return static_cast<int32_t>(std::clamp<long>(value, INT32_MIN, INT32_MAX));
 }
