@@ -14,6 +14,7 @@ TMCMessageSource::TMCMessageSource(GMapDataManager* manager, GHttp* http, uint32
       m_event_texts(http),
       m_quantifier_texts(http),
       m_geometry_client(http),
+      m_location_context(m_geometry_client),
       m_resolver(manager ? new (std::nothrow) GTmcLocationResolver(manager) : nullptr),
       m_text_selector(text_selector),
       m_lookahead_km(lookahead_km) {}

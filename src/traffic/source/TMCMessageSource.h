@@ -18,10 +18,12 @@
 #include "traffic/messages/TMCMessage.h"
 #include "traffic/query/QSClient.h"
 #include "traffic/query/TMCTextProvider.h"
+#include "traffic/source/TMCLocationContext.h"
 
 namespace zcore {
 
 class GGeoArea;
+class GGeoArea_bbox;
 class GHttp;
 class GMapDataManager;
 class GTmcLocationResolver;
@@ -80,11 +82,25 @@ class TMCMessageSource {
 
   // Resolves the message's location over the area and installs the road
   // elements, their names (one per road and route name) and the chained
-  // polyline as its new body: 0, also when it was resolved already; -1
-  // without resolver, and when the location does not resolve locally (a
-  // street-geometry request for the area's centre has then been sent,
-  // its reply going to context).
+  // polyline as its new body: 0, also when it was resolved already. When
+  // the location does not resolve locally, a geometry the server sent for
+  // it (stored by location_context) is installed instead (0); without one
+  // a street-geometry request for the area's centre is sent, its reply
+  // going to context (-1). -1 without resolver.
   int32_t resolve_location(TMCMessage& message, const GGeoArea& area, internal::QSRequestContext* context);
+  // resolve_location when the message wants resolution (no names or no
+  // elements): -1 when that fails, else 0.
+  int32_t resolve_if_wanted(TMCMessage& message, const GGeoArea& area, internal::QSRequestContext* context);
+  // The smallest distance in metres from the point to one of the
+  // message's location points (resolved first, replies going to
+  // location_context): 0, or -1 when resolution failed or there is no
+  // point (metres then stays 0xFFFFFFFF).
+  int32_t distance_to(TMCMessage& message, const GGeoArea& area, const PackedGeoCoordinate& point,
+                      uint32_t& metres);
+  // The bounding box of the location points into out (origin and size): 0
+  // when the largest x is not 0; -1 when resolution failed (out unchanged)
+  // or without points (origin all ones, size 1 x 1).
+  int32_t bounds_of(TMCMessage& message, const GGeoArea& area, GGeoArea_bbox& out);
 
   // The radius in kilometres within which guidance looks for events ahead.
   uint32_t get_lookahead_km() const { return m_lookahead_km; }
@@ -92,6 +108,7 @@ class TMCMessageSource {
   TMCTextProvider& event_texts() { return m_event_texts; }
   TMCTextProvider& quantifier_texts() { return m_quantifier_texts; }
   internal::QSClient& geometry_client() { return m_geometry_client; }
+  TMCLocationContext& location_context() { return m_location_context; }
   GTmcLocationResolver* resolver() { return m_resolver.get(); }
   uint32_t text_selector() const { return m_text_selector; }
   // Passed unchanged as the second key of every text request.
@@ -105,6 +122,7 @@ class TMCMessageSource {
   TMCTextProvider m_event_texts;
   TMCTextProvider m_quantifier_texts;
   internal::QSClient m_geometry_client;
+  TMCLocationContext m_location_context;
   std::unique_ptr<GTmcLocationResolver> m_resolver;
   uint32_t m_text_selector = 0;
   uint32_t m_lookahead_km = 0;
