@@ -66,18 +66,11 @@ class TmcServerTest : public TmcNetworkTest {
     source = std::make_unique<zcore::TMCMessageSource>(manager.get(), http.get(), 7, 25);
   }
 
-  // A message on the key with its direction and extent.
+  // A message of event 401 on the key with its direction and extent.
   static zcore::TMCMessage message_at(uint8_t country, uint16_t table, uint16_t location, uint8_t direction,
                                       uint8_t extent) {
-    zcore::TMCMessage m;
-    zcore::TMCMessageBody body;
-    body.country_code = country;
-    body.table_number = table;
-    m.set_body(body);
+    zcore::TMCMessage m = zcore::TMCMessage::at_location(country, table, location, direction, extent);
     m.event_code = 401;
-    m.location_code = location;
-    m.direction = direction;
-    m.extent = extent;
     return m;
   }
 
