@@ -94,7 +94,8 @@ TmcPackages build_tmc_packages(const RoadNetwork& net, const TiledRoads& roads, 
   // Index QNodes: their pairs and one block per table QNode.
   std::map<uint32_t, std::vector<std::pair<uint32_t, uint32_t>>> index_pairs;
   std::map<uint32_t, std::vector<zgeo_fixtures::TmcIndexBlock>> index_blocks;
-  for (const auto& [qnr, records] : per_qnode) {
+  for (const auto& [table_qnr, records] : per_qnode) {
+    const uint32_t qnr = table_qnr;  // a plain variable, which lambdas may capture
     zgeo_fixtures::TmcTableSpec spec;
     spec.direction_info = kTmcDirectionOption >= 1;
     std::set<std::pair<uint32_t, uint32_t>> pairs;
