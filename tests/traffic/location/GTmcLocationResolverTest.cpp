@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "common/memory/Mem.h"
+#include "support/AssertionCapture.h"
 #include "traffic/TmcNetworkFixture.h"
 #include "traffic/location/GTmcLocationResolver.h"
 
@@ -155,4 +157,44 @@ TEST_F(GTmcLocationResolverTest, DamagedPackagesNeverBreakResolution) {
     t[k] ^= 0x5A;
     run(t, index, false);
   }
+}
+
+// Failing each allocation of a resolution in turn: the resolution fails or
+// succeeds, and what the resolver keeps is whole: the next resolution
+// finds the location's ids in full, unless resolution was switched off.
+TEST_F(GTmcLocationResolverTest, AllocationFailuresLeaveNoBrokenEntries) {
+  ASSERT_EQ(open_tmc(), kOk);
+  const std::vector<ElementId> want = {seg[0], seg[2], seg[1], seg[4]};
+  zgeo_test::AssertionCapture capture;
+  uint64_t allocations = 0;
+  {
+    GTmcLocationResolver resolver(manager.get());
+    GVector<ElementId> out;
+    ScopedAllocFailure count_only(UINT64_MAX, 0);
+    ASSERT_EQ(resolver.resolve(block_area(), {13, 1, 100}, 3, false, out, true), 0u);
+    allocations = count_only.allocations_seen();
+  }
+  ASSERT_GT(allocations, 0u);
+  uint32_t failed = 0;
+  for (uint64_t k = 0; k < allocations; ++k) {
+    SCOPED_TRACE(k);
+    GTmcLocationResolver resolver(manager.get());
+    GVector<ElementId> out;
+    uint32_t first;
+    {
+      ScopedAllocFailure fail(k, 1);
+      first = resolver.resolve(block_area(), {13, 1, 100}, 3, false, out, true);
+    }
+    EXPECT_LE(first, 1u);
+    if (first != 0 || out.size() != want.size()) ++failed;
+    GVector<ElementId> again;
+    const uint32_t second = resolver.resolve(block_area(), {13, 1, 100}, 3, false, again, true);
+    if (!resolver.enabled()) {
+      EXPECT_EQ(second, 1u);
+      continue;
+    }
+    EXPECT_EQ(second, 0u);
+    EXPECT_EQ(std::vector<ElementId>(again.begin(), again.end()), want);
+  }
+  EXPECT_GT(failed, 0u);
 }
