@@ -8,13 +8,14 @@
 #include "fixtures/HeaderWriter.h"
 #include "mapdata/roads/StreetAttrPackages.h"
 #include "osm2cdt/PoiPackages.h"
+#include "osm2cdt/TmcPackages.h"
 
 namespace zgeo_osm {
 
 using zgeo_fixtures::Bytes;
 
 Bytes dataset_header(zcore::PackedGeoCoordinate low, zcore::PackedGeoCoordinate high, bool with_country,
-                     bool with_pois, uint32_t level, uint32_t shift) {
+                     bool with_pois, uint32_t level, uint32_t shift, bool with_tmc) {
   std::vector<zgeo_fixtures::PackageTableEntry> table;
   for (uint32_t p = zcore::kFirstRoadPackage; p <= zcore::kLastRoadPackage; ++p) table.push_back({p, level, shift, kStreetInfoPackage});
   table.push_back({kStreetInfoPackage, kStreetInfoLevel, 0, 255});
@@ -31,12 +32,15 @@ Bytes dataset_header(zcore::PackedGeoCoordinate low, zcore::PackedGeoCoordinate 
     for (const PoiPackageLevel& pkg : kPoiPackages) table.push_back({pkg.package, pkg.level, 0, 255});
   }
   if (with_country) table.push_back({kCountryPackage, kCountryLevel, 0, 255});
+  if (with_tmc)
+    for (const auto& entry : tmc_package_table()) table.push_back(entry);
   zgeo_fixtures::HeaderWriter header;
   header.format_version(kFormatVersion)
       .encoding_name("UTF-8")
       .u8(16, kStreetAttrVersion)
       .bounding_box(low.x, low.y, high.x, high.y)
       .package_table(table);
+  if (with_tmc) header.tmc_direction_option(kTmcDirectionOption);
   return header.body();
 }
 
@@ -69,7 +73,11 @@ Bytes build_dataset(const RoadNetwork& net, const TiledRoads& roads, const Compa
   if (stats) *stats = local;
   for (const auto& [key, body] : companions.pois) tree.node(key.first).add(key.second, body);
   for (const auto& [qnr, body] : companions.countries) tree.node(qnr).add(kCountryPackage, body);
-  return zgeo_fixtures::ContainerWriter::dataset(dataset_header(low, high, !companions.countries.empty(), !companions.pois.empty()), tree);
+  const bool with_tmc = std::any_of(companions.bodies.begin(), companions.bodies.end(),
+                                    [](const auto& b) { return b.first.second == kTmcTablePackage; });
+  return zgeo_fixtures::ContainerWriter::dataset(
+      dataset_header(low, high, !companions.countries.empty(), !companions.pois.empty(), kRoadLevel, kRoadShift, with_tmc),
+      tree);
 }
 
 }  // namespace zgeo_osm

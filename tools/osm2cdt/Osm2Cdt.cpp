@@ -4,6 +4,7 @@
 #include "osm2cdt/CountryPackage.h"
 #include "osm2cdt/HouseNumbers.h"
 #include "osm2cdt/PoiPackages.h"
+#include "osm2cdt/TmcPackages.h"
 
 #include <unistd.h>
 
@@ -115,6 +116,10 @@ ConvertSummary convert_osm(const ConvertOptions& options) {
     companions.countries = std::move(countries.packages);
   }
   for (const auto& [reason, n] : companions.dropped) summary.dropped[reason] += n;
+  TmcPackages tmc = build_tmc_packages(net, roads, extract);
+  companions.bodies.insert(tmc.bodies.begin(), tmc.bodies.end());
+  summary.tmc_locations = tmc.written;
+  for (const auto& [reason, n] : tmc.dropped) summary.dropped[reason] += n;
   const zgeo_fixtures::Bytes bytes = build_dataset(net, roads, companions, &summary.stats);
   summary.bytes = bytes.size();
   write_atomically(options.output, bytes);
@@ -131,6 +136,7 @@ void print_summary(std::ostream& out, const ConvertSummary& s) {
     }
   }
   out << "  turn restrictions written: " << s.turn_restrictions << "\n";
+  out << "  TMC locations written: " << s.tmc_locations << "\n";
   for (const auto& [category, n] : s.pois) {
     out << "  points of interest, category " << category << " (" << poi_category_name(category) << "): " << n << "\n";
   }

@@ -31,6 +31,10 @@ class RoadHandler : public osmium::handler::Handler {
     if (!loc.valid()) return;
     m_out.nodes[node.id()] = {loc.x(), loc.y()};
     if (node.tags().empty()) return;
+    std::vector<std::pair<std::string, std::string>> tmc;
+    for (const osmium::Tag& t : node.tags())
+      if (std::strncmp(t.key(), "TMC:", 4) == 0) tmc.emplace_back(t.key(), t.value());
+    if (!tmc.empty()) add_tmc_points(node.id(), tmc, m_out.tmc, m_out.dropped);
     if (std::optional<OsmAddress> a = address_of(node.tags())) {
       a->id = node.id();
       a->location = {loc.x(), loc.y()};

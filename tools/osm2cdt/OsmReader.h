@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "osm2cdt/OsmMapping.h"
+#include "osm2cdt/TmcTags.h"
 
 namespace zgeo_osm {
 
@@ -80,6 +81,7 @@ struct OsmExtract {
   std::vector<OsmAddress> addresses;        // in file order, nodes before ways
   uint32_t addresses_tagged = 0;            // nodes and ways with addr:housenumber
   std::vector<OsmRestriction> restrictions; // type=restriction relations for cars
+  std::vector<OsmTmcPoint> tmc;             // TMC-coded nodes, in file order
   // Highway ways and addresses left out, by reason.
   std::map<std::string, uint32_t> dropped;
 };

@@ -89,6 +89,19 @@ TMCMessage::~TMCMessage() { release_body(); }
 
 void TMCMessage::clear() { *this = TMCMessage(); }
 
+TMCMessage TMCMessage::at_location(uint8_t country, uint16_t table, uint16_t location, uint8_t direction,
+                                   uint8_t extent) {
+  TMCMessage m;
+  TMCMessageBody body;
+  body.country_code = country;
+  body.table_number = table;
+  m.set_body(body);
+  m.location_code = location;
+  m.direction = direction;
+  m.extent = extent;
+  return m;
+}
+
 bool TMCMessage::take_fresh_body() {
   TMCMessageBody* body = new_body(nullptr);
   if (!body) return false;

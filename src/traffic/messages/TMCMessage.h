@@ -41,6 +41,11 @@ class TMCMessage {
 
   // Becomes a default message: the old body is released, a fresh one taken.
   void clear();
+  // A message of no event yet on a location: the body's country and
+  // table, the location code, direction and extent (what a host decoding a
+  // message fills first).
+  static TMCMessage at_location(uint8_t country, uint16_t table, uint16_t location, uint8_t direction,
+                                uint8_t extent);
 
   uint16_t get_event_code() const { return event_code; }
   uint16_t get_location_code() const { return location_code; }

@@ -27,9 +27,13 @@ enum QSTag : uint8_t {
   kQSTagLocation = 112,
   kQSTagDirection = 113,
   kQSTagExtent = 114,
+  kQSTagElementIds = 120,
+  kQSTagPoints = 121,
 };
 
 // The longest text a reply may carry, in UTF-16 units.
 inline constexpr uint32_t kQSMaxTextUnits = 1024;
+// The most road names a street-geometry reply may carry.
+inline constexpr uint32_t kQSMaxGeometryNames = 64;
 
 }  // namespace zcore::internal

@@ -2,42 +2,10 @@
 
 #include "common/coding/Decode.h"
 #include "traffic/query/QSProtocol.h"
+#include "traffic/query/QSReplyFields.h"
 
 namespace zcore::internal {
 namespace {
-
-char16_t unit_at(const Decode::Field& f, uint32_t i) {
-  return static_cast<char16_t>(f.value[2 * i] | f.value[2 * i + 1] << 8);
-}
-
-bool is_high_surrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool is_low_surrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
-
-// Every surrogate stands in a pair, high then low.
-bool surrogates_paired(const Decode::Field& f, uint32_t units) {
-  for (uint32_t i = 0; i < units; ++i) {
-    const char16_t u = unit_at(f, i);
-    if (is_high_surrogate(u)) {
-      if (i + 1 >= units || !is_low_surrogate(unit_at(f, i + 1))) return false;
-      ++i;
-    } else if (is_low_surrogate(u)) {
-      return false;
-    }
-  }
-  return true;
-}
-
-// The fields are followed by the end marker (tag 0, length 0).
-bool has_end_marker(const Decode& d) {
-  uint32_t end = 0;
-  if (d.get_field_count() > 0) {
-    const Decode::Field& last = d[d.get_field_count() - 1];
-    end = static_cast<uint32_t>(last.value - d.bytes()) + last.length;
-  }
-  const uint8_t* b = d.bytes();
-  return b && d.byte_count() >= 3 && end <= d.byte_count() - 3 && b[end] == 0 && b[end + 1] == 0 &&
-         b[end + 2] == 0;
-}
 
 const Decode::Field* key_field(const Decode& d, uint8_t tag) {
   const Decode::Field* f = d.find(tag);
@@ -49,20 +17,12 @@ const Decode::Field* key_field(const Decode& d, uint8_t tag) {
 int32_t parse_qs_text_reply(const uint8_t* data, uint32_t size, QSTextReply& out) {
   if (!data || size == 0) return -1;
   const Decode d(data, size, Decode::kAuto);
-  if (!d.is_complete() || d.get_field_count() == 0 || !has_end_marker(d)) return -1;
-  const Decode::Field& type = d[0];
-  if (type.tag != kQSTagType || type.length != 2 || type.u16() != kQSRequestType) return -1;
+  if (!is_qs_reply(d)) return -1;
   const Decode::Field* first = key_field(d, kQSTagFirst);
   const Decode::Field* second = key_field(d, kQSTagSecond);
   const Decode::Field* text = d.find(kQSTagText);
-  if (!first || !second || !text || !text->is_wstring(true)) return -1;
-  const uint32_t units = text->length / 2u - 1;
-  if (units == 0 || units > kQSMaxTextUnits || !surrogates_paired(*text, units)) return -1;
-
-  char16_t buffer[kQSMaxTextUnits];
-  for (uint32_t i = 0; i < units; ++i) buffer[i] = unit_at(*text, i);
-  GString value(buffer, units);
-  if (value.length() != units) return -1;  // out of memory
+  GString value;
+  if (!first || !second || !text || read_qs_text(*text, value) != 0) return -1;
   out.first = first->u32();
   out.second = second->u32();
   out.text = value;

@@ -1,11 +1,25 @@
 #include "traffic/source/TMCMessageSource.h"
 
+#include <new>
+
 #include "traffic/events/TMCEventTable.h"
 #include "traffic/events/TMCExcludedEvents.h"
+#include "traffic/location/GTmcLocationResolver.h"
 
 namespace zcore {
 
-TMCMessageSource::TMCMessageSource(GHttp* http) : m_event_texts(http), m_quantifier_texts(http) {}
+TMCMessageSource::TMCMessageSource(GMapDataManager* manager, GHttp* http, uint32_t text_selector,
+                                   uint32_t lookahead_km)
+    : m_manager(manager),
+      m_event_texts(http),
+      m_quantifier_texts(http),
+      m_geometry_client(http),
+      m_location_context(m_geometry_client),
+      m_resolver(manager ? new (std::nothrow) GTmcLocationResolver(manager) : nullptr),
+      m_text_selector(text_selector),
+      m_lookahead_km(lookahead_km) {}
+
+TMCMessageSource::~TMCMessageSource() = default;
 
 bool TMCMessageSource::event_allowed(uint32_t code) {
   TMCEventInfo info;

@@ -333,3 +333,16 @@ TEST(TMCMessageTest, OutOfMemoryInSetBodyKeepsThePreviousBody) {
 }
 
 }  // namespace
+
+TEST(TMCMessageTest, AtLocationFillsTheKeyAndLeavesTheRest) {
+  const zcore::TMCMessage m = zcore::TMCMessage::at_location(13, 1, 12767, 1, 2);
+  EXPECT_EQ(m.get_country_code(), 13u);
+  EXPECT_EQ(m.get_table_number(), 1u);
+  EXPECT_EQ(m.get_location_code(), 12767u);
+  EXPECT_EQ(m.get_direction(), 1u);
+  EXPECT_EQ(m.get_extent(), 2u);
+  EXPECT_EQ(m.get_event_code(), 0u);
+  EXPECT_EQ(m.get_quantifier(), -1);
+  EXPECT_TRUE(m.needs_resolution());
+  EXPECT_EQ(m.body_use_count(), 1u);
+}
