@@ -1,4 +1,4 @@
-// zgeo-osm2cdt [--bbox WEST,SOUTH,EAST,NORTH] [--country ISO3] INPUT OUTPUT.cdt
+// zgeo-osm2cdt [--bbox WEST,SOUTH,EAST,NORTH] [--country ISO3] [--city-index DIR] INPUT OUTPUT.cdt
 #include <cstring>
 #include <iostream>
 
@@ -7,7 +7,7 @@
 namespace {
 
 int usage() {
-  std::cerr << "usage: zgeo-osm2cdt [--bbox WEST,SOUTH,EAST,NORTH] [--country ISO3] INPUT OUTPUT.cdt\n"
+  std::cerr << "usage: zgeo-osm2cdt [--bbox WEST,SOUTH,EAST,NORTH] [--country ISO3] [--city-index DIR] INPUT OUTPUT.cdt\n"
                "  INPUT: OpenStreetMap XML (.osm, .osm.gz, .osm.bz2) or PBF (.osm.pbf)\n";
   return 2;
 }
@@ -27,6 +27,8 @@ int main(int argc, char** argv) {
       }
     } else if (std::strcmp(argv[i], "--country") == 0 && i + 1 < argc) {
       options.country = argv[++i];
+    } else if (std::strcmp(argv[i], "--city-index") == 0 && i + 1 < argc) {
+      options.city_index = argv[++i];
     } else if (argv[i][0] == '-' && argv[i][1] != 0) {
       return usage();
     } else {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "osm2cdt/CityIndex.h"
 #include "osm2cdt/DatasetBuilder.h"
 #include "osm2cdt/RoadNetwork.h"
 
@@ -19,6 +20,7 @@ struct ConvertOptions {
   std::string country;      // ISO 3166 alpha-3 for the whole extract; empty: the
                             // extract's own admin_level=2 boundaries
   bool progress = false;    // a progress line on stderr while reading
+  std::string city_index;   // --city-index DIR: the city index files per country; none when empty
 };
 
 struct ConvertSummary {
@@ -33,6 +35,7 @@ struct ConvertSummary {
   uint64_t bytes = 0;                       // container size
   std::map<std::string, uint32_t> dropped;  // left out, by reason
   std::vector<std::string> notes;           // what the country package came from
+  CityIndexSummary city_index;
 };
 
 // Converts; throws std::runtime_error with a readable message on bad input.
