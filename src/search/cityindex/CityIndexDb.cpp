@@ -6,6 +6,7 @@
 
 #include "common/files/GFile.h"
 #include "common/text/TextEncoding.h"
+#include "search/cityindex/CityIndexCounters.h"
 
 namespace zcore {
 namespace {
@@ -41,6 +42,7 @@ bool CityIndexDb::open(const GString& path) {
   }
   const std::unique_ptr<char[]> name = utf8_of(path.c_str());
   ++m_opens;
+  ++city_index_counters().file_opens;
   if (sqlite3_open_v2(name.get(), &m_db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
     close();
     m_path = GString(u"");
@@ -79,6 +81,7 @@ std::unique_ptr<GVector<GString>> CityIndexDb::query(const GString& path, const 
   int step = sqlite3_bind_text(statement, 1, pattern, -1, SQLITE_TRANSIENT);
   if (step == SQLITE_OK) {
     while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
+      ++city_index_counters().rows;
       for (int c = 0; c < sqlite3_column_count(statement); ++c) {
         const unsigned char* text = sqlite3_column_text(statement, c);
         rows->push_back(GString(text ? reinterpret_cast<const char*>(text) : ""));

@@ -1,6 +1,7 @@
 #include "search/cityindex/PackedNumber.h"
 
 #include "common/files/GFile.h"
+#include "search/cityindex/CityIndexCounters.h"
 
 namespace zcore {
 namespace {
@@ -44,6 +45,7 @@ uint32_t read_packed_number(GFile& file, uint32_t* value) {
   for (;;) {
     uint8_t byte = 0;
     uint32_t got = 0;
+    ++city_index_counters().read_calls;
     if (file.read(&byte, 1, &got) != 0 || got != 1) break;
     const bool last = d.add(byte);
     *value = d.value;
@@ -68,6 +70,7 @@ uint32_t read_packed_list(GFile& file, GVector<uint32_t>& out) {
   uint32_t remaining = 0;  // values still to append once the count is known
   for (;;) {
     uint32_t got = 0;
+    ++city_index_counters().read_calls;
     file.read(chunk, kPackedListChunk, &got);
     if (got == 0 || got > kPackedListChunk) break;
     for (uint32_t i = 0; i < got; ++i) {

@@ -2,6 +2,7 @@
 
 #include "common/files/GFile.h"
 #include "common/text/TextEncoding.h"
+#include "search/cityindex/CityIndexCounters.h"
 #include "search/cityindex/CityIndexFiles.h"
 #include "search/cityindex/PackedNumber.h"
 #include "search/cityindex/PlaceRecord.h"
@@ -23,6 +24,7 @@ GString read_name_text(GFile& file, uint32_t length, uint32_t file_size) {
   GVector<char16_t> units;
   if (bytes.resize(n + 1, 0) != 0 || units.resize(n + 1, 0) != 0) return GString(u"");
   uint32_t got = 0;
+  ++city_index_counters().read_calls;
   file.read(bytes.data(), n, &got);
   toWide(units.data(), bytes.data(), kEncodingUtf8, nullptr);
   return GString(units.data());
@@ -58,7 +60,9 @@ uint32_t read_name_block(GFile& file, uint32_t language, GString& out) {
 
 uint32_t read_place_record(const CityIndexFiles& files, uint32_t offset, uint32_t language, PlaceRecord& record) {
   GFile file;
+  ++city_index_counters().file_opens;
   if (file.open(files.dat.c_str(), GFile::kOpenReadOnly) != 0) return 2;
+  ++city_index_counters().records_read;
   if (file.seek(offset, 0) != 0) return 2;
   GString name;
   read_name_block(file, language, name);

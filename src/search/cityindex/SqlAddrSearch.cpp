@@ -3,6 +3,7 @@
 #include "common/files/GFile.h"
 #include "common/text/PostalCode.h"
 #include "common/text/WideString.h"
+#include "search/cityindex/CityIndexCounters.h"
 #include "search/cityindex/PackedNumber.h"
 #include "search/cityindex/PlaceRecord.h"
 #include "search/cityindex/PlaceRecordReader.h"
@@ -72,7 +73,9 @@ uint32_t SqlAddrSearch::lookup_word(const CityIndexFiles& files, const char16_t*
 
 uint32_t SqlAddrSearch::read_ref_list(const CityIndexFiles& files, uint32_t offset, GVector<uint32_t>& list) {
   GFile file;
+  ++city_index_counters().file_opens;
   if (file.open(files.ref.c_str(), GFile::kOpenReadOnly) != 0) return 2;
+  ++city_index_counters().list_reads;
   if (file.seek(offset, 0) != 0) return 2;
   return read_packed_list(file, list);
 }
