@@ -52,6 +52,9 @@ uint32_t read_name_block(GFile& file, uint32_t language, GString& out) {
     const uint32_t status = file.tell(&position);
     if (status != 0) return status;
     const uint64_t target = uint64_t{position} + length;
+    // Nothing of the block lies beyond the end; a seek there could also
+    // pass 4 GiB, where the 32-bit position no longer says where it is.
+    if (target >= file_size) break;
     const uint32_t seeked = file.seek(static_cast<uint32_t>(target), static_cast<uint32_t>(target >> 32));
     if (seeked != 0) return seeked;
   }

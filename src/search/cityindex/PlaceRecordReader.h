@@ -23,7 +23,8 @@ struct CityIndexFiles;
 // position or seek ends the block with its status. A block whose count
 // runs past the end of the file stops there, and a length beyond it reads
 // the bytes present only. UTF-8 that is not valid yields the units decoded
-// before the fault, terminated.
+// before the fault, terminated. A skip to the end of the file or beyond
+// ends the block.
 uint32_t read_name_block(GFile& file, uint32_t language, GString& out);
 
 // Opens the files' ".dat" read-only, reads the record at offset into

@@ -60,7 +60,14 @@ TEST(NameBlock, HostileCountsLengthsAndBytesEndCleanly) {
   append(skipped_past, std::string("xyz"));
   std::vector<uint8_t> many = name_block({{3, "Hof"}});
   many[0] = 0x7F, many.insert(many.begin() + 1, {0x7F, 0x7F, 0x7F, 0x8F});  // count 0xFFFFFFFF
+  // The second entry's skip (6 bytes of code and length, then 2^32 - 6)
+  // would land 4 GiB past its own start, whose low word is that start.
+  std::vector<uint8_t> past_4gib = packed({0xFFFFFFFF, 1, 1});
+  append(past_4gib, std::string("A"));
+  append(past_4gib, packed({9, 0xFFFFFFFA}));
+  append(past_4gib, std::string(20, 'x'));
   const Case cases[] = {
+      {"skip past 4 GiB", past_4gib, 1, "A"},
       {"length beyond the file", long_length, 172, "Bayreuth"},
       {"skip beyond the file", skipped_past, 3, "a"},
       {"count beyond the file", many, 172, "Hof"},
