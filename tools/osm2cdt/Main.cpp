@@ -1,4 +1,4 @@
-// zgeo-osm2cdt [--bbox WEST,SOUTH,EAST,NORTH] [--country ISO3] INPUT OUTPUT.cdt
+// zgeo-osm2cdt [--bbox WEST,SOUTH,EAST,NORTH] [--country ISO3] [--city-index DIR] INPUT OUTPUT.cdt
 #include <cstring>
 #include <iostream>
 
@@ -10,12 +10,13 @@ namespace {
 // stderr with status 2.
 int usage(bool asked) {
   (asked ? std::cout : std::cerr)
-      << "usage: zgeo-osm2cdt [--bbox WEST,SOUTH,EAST,NORTH] [--country ISO3] INPUT OUTPUT.cdt\n"
+      << "usage: zgeo-osm2cdt [--bbox WEST,SOUTH,EAST,NORTH] [--country ISO3] [--city-index DIR] INPUT OUTPUT.cdt\n"
          "  INPUT: OpenStreetMap XML (.osm, .osm.gz, .osm.bz2) or PBF (.osm.pbf); ways whose nodes\n"
          "         the extract does not all hold are converted in the runs of nodes it holds\n"
          "  --bbox: keep what lies inside the box, cutting roads at its border\n"
          "  --country: the ISO 3166 alpha-3 code of the whole extract (default: from its\n"
-         "             admin_level=2 boundaries)\n";
+         "             admin_level=2 boundaries)\n"
+         "  --city-index: also write the city index of the extract's places and addresses into DIR\n";
   return asked ? 0 : 2;
 }
 
@@ -35,6 +36,8 @@ int main(int argc, char** argv) {
       }
     } else if (std::strcmp(argv[i], "--country") == 0 && i + 1 < argc) {
       options.country = argv[++i];
+    } else if (std::strcmp(argv[i], "--city-index") == 0 && i + 1 < argc) {
+      options.city_index = argv[++i];
     } else if (argv[i][0] == '-' && argv[i][1] != 0) {
       return usage(false);
     } else {

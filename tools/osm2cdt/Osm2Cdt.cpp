@@ -123,6 +123,10 @@ ConvertSummary convert_osm(const ConvertOptions& options) {
   const zgeo_fixtures::Bytes bytes = build_dataset(net, roads, companions, &summary.stats);
   summary.bytes = bytes.size();
   write_atomically(options.output, bytes);
+  if (!options.city_index.empty()) {
+    summary.city_index =
+        write_city_index(options.city_index, options.input, extract, options.country, companions.countries);
+  }
   return summary;
 }
 
@@ -143,6 +147,7 @@ void print_summary(std::ostream& out, const ConvertSummary& s) {
   out << "  addresses: " << s.addresses << " read, " << s.addresses_attached << " attached; "
       << s.elements_with_numbers << " elements with house numbers\n";
   for (const std::string& note : s.notes) out << "  note: " << note << "\n";
+  print_city_index(out, s.city_index);
   for (const auto& [reason, n] : s.dropped) {
     out << "  dropped: " << reason;
     if (n) out << ": " << n;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "osm2cdt/CityIndex.h"
 #include "osm2cdt/DatasetBuilder.h"
 #include "osm2cdt/RoadNetwork.h"
 
@@ -19,6 +20,7 @@ struct ConvertOptions {
   std::string country;      // ISO 3166 alpha-3 for the whole extract; empty: the
                             // extract's own admin_level=2 boundaries
   bool progress = false;    // a progress line on stderr while reading
+  std::string city_index;   // --city-index DIR: the city index files per country; none when empty
 };
 
 struct ConvertSummary {
@@ -36,6 +38,7 @@ struct ConvertSummary {
   uint32_t missing_nodes = 0;               // way nodes the extract does not hold
   uint32_t ways_with_missing_nodes = 0;     // the ways that reference them
   std::vector<std::string> notes;           // what the country package came from
+  CityIndexSummary city_index;
 };
 
 // Converts; throws std::runtime_error with a readable message on bad input.

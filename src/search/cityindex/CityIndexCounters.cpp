@@ -1,0 +1,10 @@
+#include "search/cityindex/CityIndexCounters.h"
+
+namespace zcore {
+
+CityIndexCounters& city_index_counters() {
+  static thread_local CityIndexCounters counters;
+  return counters;
+}
+
+}  // namespace zcore
