@@ -3,7 +3,9 @@
 // builder writes for the shared north-bayreuth extract (skipped without
 // ../shared/data), and walking every name and its run, each beside a walk
 // over the same words and ids already held in plain vectors, in the same
-// run.
+// run. The street-name search over the whole converted north-bayreuth
+// extract with a 6-unit text (every QNode walked), beside a plain scan of
+// all its names held in a vector.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -11,10 +13,19 @@
 #include <string>
 #include <vector>
 
+#include <stdlib.h>
+
 #include <filesystem>
 #include <map>
 
+#include "common/files/GFile.h"
+#include "common/text/WideString.h"
 #include "fixtures/StreetIndexWriter.h"
+#include "mapdata/areas/GGeoArea_bbox.h"
+#include "mapdata/store/GMapDataManager.h"
+#include "osm2cdt/Osm2Cdt.h"
+#include "search/cityindex/PlaceRecord.h"
+#include "search/streets/StreetNameSearch.h"
 #include "osm2cdt/OsmReader.h"
 #include "osm2cdt/StreetSearchPackages.h"
 #include "search/streets/StreetIndexPackage.h"
@@ -127,6 +138,101 @@ void plain_walk(benchmark::State& state, const Sample& sample) {
   }
 }
 
+// The converted north-bayreuth extract and the names the builder put into
+// its packages 75; no names without the shared data.
+struct ConvertedNames {
+  ConvertedNames() {
+    char pattern[] = "/tmp/zgeo_bench_streets_XXXXXX";
+    if (mkdtemp(pattern)) dir = pattern;
+  }
+  ~ConvertedNames() {
+    std::error_code ignored;
+    if (!dir.empty()) std::filesystem::remove_all(dir, ignored);
+  }
+  std::u16string wide(const std::string& path) const { return std::u16string(path.begin(), path.end()); }
+  std::string dir;
+  std::string cdt;
+  std::vector<std::u16string> names;
+};
+
+const ConvertedNames& bayreuth_names() {
+  static ConvertedNames c;
+  static bool done = false;
+  if (done) return c;
+  done = true;
+  const std::string path = std::string(ZGEO_SHARED_DATA_DIR) + "/osm/north-bayreuth.osm.gz";
+  if (!std::filesystem::exists(path) || c.dir.empty()) return c;
+  zgeo_osm::ConvertOptions options;
+  options.input = path;
+  options.output = c.cdt = c.dir + "/extract.cdt";
+  zgeo_osm::convert_osm(options);
+  const zgeo_osm::OsmExtract extract = zgeo_osm::read_osm_file(path);
+  const zgeo_osm::RoadNetwork net = zgeo_osm::build_road_network(extract, std::nullopt);
+  const zgeo_osm::StreetSearchPackages p =
+      zgeo_osm::build_street_search_packages(net, zgeo_osm::tile_road_network(net, extract), extract);
+  for (const auto& [qnr, names] : p.names)
+    for (const zgeo_osm::StreetNamePoint& n : names) c.names.push_back(n.name);
+  return c;
+}
+
+constexpr const char16_t* kSixUnits = u"Bayreu";
+
+void BM_BayreuthStreetNameSearch(benchmark::State& state) {
+  const ConvertedNames& c = bayreuth_names();
+  if (c.names.empty()) {
+    state.SkipWithError("no shared data");
+    return;
+  }
+  GMapDataManager manager;
+  auto* file = new GFile;
+  file->open(c.wide(c.cdt).c_str(), GFile::kOpenReadOnly);
+  if (manager.init(file, c.wide(c.dir + "/cache").c_str(), 0) != 0) {
+    state.SkipWithError("dataset does not open");
+    return;
+  }
+  manager.set_online(false);
+  const GGeoRect r = manager.dataset_bounds(0);
+  const GGeoArea_bbox area(r.x, r.y, r.x + r.width, r.y + r.height);
+  GVector<const GGeoArea*> areas;
+  areas.push_back(&area);
+  StreetNameSearch search(manager);
+  size_t found = 0;
+  for (auto _ : state) {
+    GVector<PlaceRecord*> results;
+    search.search(areas, kSixUnits, results, 10);
+    found = results.size();
+    for (PlaceRecord* p : results) delete p;
+  }
+  state.counters["found"] = static_cast<double>(found);
+  state.counters["nodes"] = static_cast<double>(search.nodes_opened());
+  manager.shutdown();
+}
+
+// Reference: the same comparison over every name in one vector.
+void BM_BayreuthPlainNameScan(benchmark::State& state) {
+  const ConvertedNames& c = bayreuth_names();
+  if (c.names.empty()) {
+    state.SkipWithError("no shared data");
+    return;
+  }
+  const uint32_t length = wide_length(kSixUnits);
+  size_t found = 0;
+  for (auto _ : state) {
+    std::vector<const std::u16string*> matches;
+    for (const std::u16string& n : c.names) {
+      const uint32_t k = std::min(static_cast<uint32_t>(n.size()), length);
+      if (wide_compare_nocase_n(n.c_str(), kSixUnits, k) != 0) continue;
+      bool listed = false;
+      for (const std::u16string* m : matches) listed |= *m == n;
+      if (!listed) matches.push_back(&n);
+    }
+    found = matches.size();
+    benchmark::DoNotOptimize(matches.data());
+  }
+  state.counters["found"] = static_cast<double>(found);
+  state.counters["names"] = static_cast<double>(c.names.size());
+}
+
 void BM_StreetIndexDecodeAndWalk(benchmark::State& state) { decode_and_walk(state, generated()); }
 void BM_PlainVectorsWalk(benchmark::State& state) { plain_walk(state, generated()); }
 void BM_BayreuthStreetIndexDecodeAndWalk(benchmark::State& state) { decode_and_walk(state, bayreuth()); }
@@ -135,5 +241,7 @@ BENCHMARK(BM_StreetIndexDecodeAndWalk)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainVectorsWalk)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BayreuthStreetIndexDecodeAndWalk)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BayreuthPlainVectorsWalk)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BayreuthStreetNameSearch)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BayreuthPlainNameScan)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 
@@ -128,6 +130,21 @@ TEST_P(StreetExtracts, TheSearchOverEachTileFindsEachOfItsNames) {
     }
     EXPECT_GT(searched, 0u);
   });
+}
+
+TEST_P(StreetExtracts, TwoConversionsGiveIdenticalBytes) {
+  ZGEO_STREETS(c);
+  zgeo_osm::ConvertOptions options;
+  options.input = shared_extract_path(GetParam());
+  options.output = c->dir.path("again.cdt");
+  zgeo_osm::convert_osm(options);
+  auto bytes = [](const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::vector<char>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  };
+  const std::vector<char> first = bytes(c->cdt);
+  EXPECT_FALSE(first.empty());
+  EXPECT_TRUE(first == bytes(options.output));
 }
 
 INSTANTIATE_TEST_SUITE_P(Extracts, StreetExtracts, ::testing::ValuesIn(kNameExtracts),
