@@ -210,7 +210,8 @@ TEST_F(FramePass, TwoRenderersKeepRangesOfTheirOwn) {
     a.draw();
     b.draw();
   }
-  EXPECT_EQ(a.level_range(13), 0xEE);
+  // Type 2's image tiles of codes 96 and 97 live at level 15.
+  EXPECT_EQ(a.level_range(13), 0xFE);
   EXPECT_EQ(b.level_range(14), 0xDD);
   EXPECT_FALSE(a_log.empty());
   EXPECT_FALSE(b_log.empty());

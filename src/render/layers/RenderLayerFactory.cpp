@@ -1,9 +1,11 @@
 #include "render/layers/RenderLayerFactory.h"
 
+#include <array>
 #include <new>
 
 #include "render/GMapRenderer.h"
 #include "render/layers/TMCRenderLayer.h"
+#include "render/layers/tiles/GRenderLayer_geobitmap.h"
 
 namespace zcore {
 namespace {
@@ -21,7 +23,13 @@ constexpr uint32_t kHighestCode = 105;
 //   100-103 water lines. Codes 9, 11, 18, 23, 25, 26, 31-33, 39, 40, 43, 44,
 //   47-49, 69, 73-76, 86-90 and 95 have no class.
 // A code's entry is set when its class lands; until then it creates nothing.
-constexpr RenderLayerMaker kMakers[kHighestCode + 1] = {};
+GRenderLayer* make_geobitmap(uint32_t code) { return new (std::nothrow) GRenderLayer_geobitmap(code); }
+
+constexpr std::array<RenderLayerMaker, kHighestCode + 1> kMakers = [] {
+  std::array<RenderLayerMaker, kHighestCode + 1> m{};
+  for (uint32_t code : {27u, 34u, 96u, 97u, 98u, 99u}) m[code] = make_geobitmap;
+  return m;
+}();
 
 GRenderLayer* make_traffic_layer() { return new (std::nothrow) TMCRenderLayer(nullptr); }
 
