@@ -23,6 +23,7 @@
 #include "render/gfx/RenderGlobals.h"
 #include "render/image/TileCacheMarkers.h"
 #include "render/layers/tiles/GRenderLayer_geobitmap.h"
+#include "render/layers/tiles/ImageTileRequests.h"
 #include "support/LoopbackHttpServer.h"
 
 using namespace zcore;
@@ -225,12 +226,16 @@ TEST_F(GeobitmapDownloads, BusySlotsKeepKeysWanted) {
   EXPECT_LE(layer.pending_tiles().size(), 3u);
   EXPECT_GE(layer.wanted_tiles().size(), 2u);
   EXPECT_TRUE(layer.has_missing_tiles());
-  // The wanted keys are started as slots come free.
-  ASSERT_TRUE(poll_until(manager, [&] {
-    layer.request_missing_tiles();
-    return !layer.has_missing_tiles();
-  }));
-  EXPECT_EQ(layer.cached_tiles(), 5u);
+  // The renderer's half of need_map_data starts the wanted keys as slots
+  // come free, in map types 1 and 2 only.
+  s.r.set_layer(96, s.layer.release(), true);
+  GRenderLayer_geobitmap& owned = *static_cast<GRenderLayer_geobitmap*>(s.r.get_layer(96));
+  s.r.set_map_type(0);
+  EXPECT_FALSE(request_missing_image_tiles(s.r));
+  s.r.set_map_type(1);
+  ASSERT_TRUE(poll_until(manager, [&] { return !request_missing_image_tiles(s.r); }));
+  EXPECT_FALSE(owned.has_missing_tiles());
+  EXPECT_EQ(owned.cached_tiles(), 5u);
 }
 
 TEST_F(GeobitmapDownloads, ALayerThatGoesFirstWithdrawsItsRequests) {
