@@ -100,7 +100,7 @@ bool GRenderLayer_geobitmap::hybrid_images() { return g_hybrid_images.load(); }
 GRenderLayer_geobitmap::GRenderLayer_geobitmap(uint32_t code) : m_code(code) {
   if (is_online_code()) g_hybrid_images.store(true);
   (void)g_hybrid_reset;
-  ResourceFile::instance().read_item(kPlaceholderItem, m_placeholder_doc);
+  ResourceFile::instance().find(kPlaceholderItem, m_placeholder_doc);
 }
 
 GRenderLayer_geobitmap::~GRenderLayer_geobitmap() {

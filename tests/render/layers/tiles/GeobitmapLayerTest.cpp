@@ -15,7 +15,9 @@
 #include "common/memory/Mem.h"
 #include "common/geometry/Qnr.h"
 #include "common/geometry/QnrTile.h"
+#include "common/resources/ResourceFile.h"
 #include "fixtures/JpegWriter.h"
+#include "fixtures/MapResourceWriter.h"
 #include "fixtures/TilePackageWriter.h"
 #include "fixtures/WaveletWriter.h"
 #include "mapdata/ManagerFixture.h"
@@ -23,6 +25,7 @@
 #include "render/RenderTestSupport.h"
 #include "render/RendererFixture.h"
 #include "render/gfx/RenderGlobals.h"
+#include "render/image/ImageFormat.h"
 #include "render/layers/RenderLayerFactory.h"
 #include "render/layers/tiles/GRenderLayer_geobitmap.h"
 
@@ -326,4 +329,42 @@ TEST_F(GeobitmapLayer, AbsentTilesAndFailedDownloads) {
   EXPECT_TRUE(layer.complete_tile({5002, 0}, true, false, jpeg.data(), static_cast<uint32_t>(jpeg.size())));
   EXPECT_EQ(layer.cached_tiles(), 1u);
   EXPECT_EQ(Bytes(jpeg.begin(), jpeg.begin() + 4), Bytes({'Z', 'G', 'T', 'C'}));
+}
+
+TEST_F(GeobitmapLayer, AbsentTilesShowThePlaceholder) {
+  // Item 28 as zgeo-mkres writes it.
+  files.dir.write("resource.db", zgeo_fixtures::write_map_resources(zgeo_fixtures::default_map_resources({})));
+  ASSERT_EQ(ResourceFile::instance().open(files.dir.u16("resource.db").c_str()), 0u);
+  Canvas canvas(256, 256);
+  GMapRenderer r;
+  start(r, canvas, 0x800000);
+  QnrTile tile;
+  tile.set_qnr(node15);
+  r.set_center(tile.center());
+  r.set_map_type(1);
+  r.refresh_projection();
+  r.collect_visible_qnodes();
+  GRenderLayer_geobitmap layer(96);
+  ASSERT_TRUE(layer.has_placeholder_document());
+  // Sub-tile 4 (the south-west quarter) is absent: the placeholder's grey
+  // covers it while the other quarters show their images.
+  layer.missing_list().push_back({node15, 4});
+  layer.begin_draw(r, 96);
+  layer.draw_qnode(r, 96, node15);
+  layer.end_draw(r, 96);
+  EXPECT_EQ(layer.cached_tiles(), 3u);
+  const GfxPoint top_left = r.project_flat({tile.left, tile.bottom + 2 * tile.half_height});
+  const GfxPoint bottom_right = r.project_flat({tile.left + 2 * tile.half_width, tile.bottom});
+  const int32_t qx = (bottom_right.x - top_left.x) / 4, qy = (bottom_right.y - top_left.y) / 4;
+  const uint8_t grey[3] = {0xc8, 0xc8, 0xc0}, hatch[3] = {0xdc, 0xdc, 0xd4};
+  const uint32_t p = canvas.at(top_left.x + qx, bottom_right.y - qy);
+  EXPECT_TRUE(near(p, grey) || near(p, hatch)) << std::hex << p;
+  EXPECT_TRUE(near(canvas.at(bottom_right.x - qx, bottom_right.y - qy), kMosaicColours[3]));
+
+  // Rotated, the placeholder of its size class is made once and kept.
+  std::unique_ptr<BMCacheEntry> small(layer.make_placeholder(128, 128));
+  ASSERT_TRUE(small);
+  EXPECT_EQ(small->format, uint32_t{kImageRgba});
+  EXPECT_TRUE(near(reinterpret_cast<const uint32_t*>(small->pixels)[64 * 128 + 40], grey) ||
+              near(reinterpret_cast<const uint32_t*>(small->pixels)[64 * 128 + 40], hatch));
 }
