@@ -4,6 +4,7 @@
 // list.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -103,6 +104,27 @@ class GeobitmapLayer : public zgeo_test::ManagerTest {
     r.set_resolution(resolution);
     r.refresh_projection();
     ASSERT_EQ(r.collect_visible_qnodes(), 0u);
+  }
+
+  // Centres a map-type-1 view on the level-15 node and draws it with the
+  // layer; answers the screen points at the middle of the node's quarters
+  // (south-west, south-east, north-west, north-east).
+  std::array<GfxPoint, 4> draw_node(GMapRenderer& r, Canvas& canvas, GRenderLayer_geobitmap& layer) {
+    start(r, canvas, 0x800000);
+    QnrTile tile;
+    tile.set_qnr(node15);
+    r.set_center(tile.center());
+    r.set_map_type(1);
+    r.refresh_projection();
+    r.collect_visible_qnodes();
+    layer.begin_draw(r, 96);
+    layer.draw_qnode(r, 96, node15);
+    layer.end_draw(r, 96);
+    const GfxPoint tl = r.project_flat({tile.left, tile.bottom + 2 * tile.half_height});
+    const GfxPoint br = r.project_flat({tile.left + 2 * tile.half_width, tile.bottom});
+    const int32_t qx = (br.x - tl.x) / 4, qy = (br.y - tl.y) / 4;
+    return {GfxPoint{tl.x + qx, br.y - qy}, GfxPoint{br.x - qx, br.y - qy}, GfxPoint{tl.x + qx, tl.y + qy},
+            GfxPoint{br.x - qx, tl.y + qy}};
   }
 
   GMapDataManager manager;
@@ -225,28 +247,17 @@ TEST_F(GeobitmapLayer, LevelFifteenNodesDrawTheirSubTiles) {
 TEST_F(GeobitmapLayer, DrawsTilesAndTrimsTheCacheToTheFrame) {
   Canvas canvas(256, 256);
   GMapRenderer r;
-  start(r, canvas, 0x800000);
-  QnrTile tile;
-  tile.set_qnr(node15);
-  r.set_center(tile.center());
-  r.refresh_projection();
-  ASSERT_EQ(r.collect_visible_qnodes(), 0u);
-  r.set_map_type(1);
   GRenderLayer_geobitmap layer(96);
-  layer.begin_draw(r, 96);
-  layer.draw_qnode(r, 96, node15);
-  layer.end_draw(r, 96);
+  const std::array<GfxPoint, 4> q = draw_node(r, canvas, layer);
   EXPECT_EQ(layer.cached_tiles(), 4u);
-  // The sub-tiles' colours where their quarters of the node are drawn.
-  const GfxPoint top_left = r.project_flat({tile.left, tile.bottom + 2 * tile.half_height});
-  const GfxPoint bottom_right = r.project_flat({tile.left + 2 * tile.half_width, tile.bottom});
-  const int32_t qx = (bottom_right.x - top_left.x) / 4, qy = (bottom_right.y - top_left.y) / 4;
-  EXPECT_TRUE(near(canvas.at(top_left.x + qx, top_left.y + qy), kMosaicColours[0]));
-  EXPECT_TRUE(near(canvas.at(bottom_right.x - qx, top_left.y + qy), kMosaicColours[1]));
-  EXPECT_TRUE(near(canvas.at(top_left.x + qx, bottom_right.y - qy), kMosaicColours[2]));
-  EXPECT_TRUE(near(canvas.at(bottom_right.x - qx, bottom_right.y - qy), kMosaicColours[3]));
+  // The sub-tiles' colours where their quarters of the node are drawn: the
+  // picture's top row (colours 0, 1) in the north.
+  const int colour[4] = {2, 3, 0, 1};
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(near(canvas.at(q[i].x, q[i].y), kMosaicColours[colour[i]])) << i;
 
   // Four entries stay; from five on, the entries not drawn go.
+  QnrTile tile;
+  tile.set_qnr(node15);
   CountingLayer counting(96);
   counting.begin_draw(r, 96);
   for (uint32_t i = 0; i < 6; ++i) counting.draw_qnode(r, 96, qnr_from_point(tile.center(), 12) + i);
@@ -337,29 +348,17 @@ TEST_F(GeobitmapLayer, AbsentTilesShowThePlaceholder) {
   ASSERT_EQ(ResourceFile::instance().open(files.dir.u16("resource.db").c_str()), 0u);
   Canvas canvas(256, 256);
   GMapRenderer r;
-  start(r, canvas, 0x800000);
-  QnrTile tile;
-  tile.set_qnr(node15);
-  r.set_center(tile.center());
-  r.set_map_type(1);
-  r.refresh_projection();
-  r.collect_visible_qnodes();
   GRenderLayer_geobitmap layer(96);
   ASSERT_TRUE(layer.has_placeholder_document());
   // Sub-tile 4 (the south-west quarter) is absent: the placeholder's grey
   // covers it while the other quarters show their images.
   layer.missing_list().push_back({node15, 4});
-  layer.begin_draw(r, 96);
-  layer.draw_qnode(r, 96, node15);
-  layer.end_draw(r, 96);
+  const std::array<GfxPoint, 4> q = draw_node(r, canvas, layer);
   EXPECT_EQ(layer.cached_tiles(), 3u);
-  const GfxPoint top_left = r.project_flat({tile.left, tile.bottom + 2 * tile.half_height});
-  const GfxPoint bottom_right = r.project_flat({tile.left + 2 * tile.half_width, tile.bottom});
-  const int32_t qx = (bottom_right.x - top_left.x) / 4, qy = (bottom_right.y - top_left.y) / 4;
   const uint8_t grey[3] = {0xc8, 0xc8, 0xc0}, hatch[3] = {0xdc, 0xdc, 0xd4};
-  const uint32_t p = canvas.at(top_left.x + qx, bottom_right.y - qy);
+  const uint32_t p = canvas.at(q[0].x, q[0].y);
   EXPECT_TRUE(near(p, grey) || near(p, hatch)) << std::hex << p;
-  EXPECT_TRUE(near(canvas.at(bottom_right.x - qx, bottom_right.y - qy), kMosaicColours[3]));
+  EXPECT_TRUE(near(canvas.at(q[1].x, q[1].y), kMosaicColours[3]));
 
   // Rotated, the placeholder of its size class is made once and kept.
   std::unique_ptr<BMCacheEntry> small(layer.make_placeholder(128, 128));
