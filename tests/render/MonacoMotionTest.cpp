@@ -1,0 +1,92 @@
+// The Monaco view in motion: the golden frame of its QNode outlines part
+// way into a rotation and a tilt on the manual clock, and the map point
+// under the pixel of a named street's node.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "common/geometry/PackedGeoCoordinate.h"
+#include "common/time/Clock.h"
+#include "osm2cdt/OsmReader.h"
+#include "render/GMapRenderer.h"
+#include "render/RenderDataSupport.h"
+#include "support/ImageCompare.h"
+
+namespace {
+
+const std::string kGoldenDir = std::string(ZGEO_SOURCE_DIR) + "/tests/render/golden";
+
+TEST(MonacoMotion, QNodeOutlinesInARotationAndTilt) {
+  ZGEO_REQUIRE_RENDER_DATA();
+  zcore::ManualClock clock(40000);
+  zcore::ScopedClock scoped(clock);
+  zgeo_render::FrameOptions o = zgeo_test::monaco_options();
+  o.layers = {0x8000, 0x8A00};
+  zgeo_render::MapFrame frame;
+  std::string error;
+  ASSERT_TRUE(frame.open(o, &error)) << error;
+  zcore::GMapRenderer& r = frame.renderer();
+  ASSERT_EQ(r.orientation(), 0);
+  ASSERT_EQ(r.tilt(), 0);
+  r.animate_orientation(43);  // 30 degrees
+  r.set_perspective(105, true);
+  // Frames every 16 ms up to 512 ms.
+  for (uint32_t ms = 16; ms <= 512; ms += 16) {
+    clock.advance_ms(16);
+    ASSERT_TRUE(r.is_invalidated(nullptr));
+    r.set_changed(false);
+  }
+  EXPECT_EQ(r.tilt(), 51);
+  EXPECT_GT(r.orientation(), 30);
+  EXPECT_LT(r.orientation(), 43);
+  frame.draw();
+  EXPECT_TRUE(zgeo_test::matches_golden(frame.image(), kGoldenDir, "monaco_motion"));
+}
+
+TEST(MonacoMotion, TheNodeOfANamedStreetComesBackFromItsPixel) {
+  ZGEO_REQUIRE_RENDER_DATA();
+  const std::string extract = std::string(ZGEO_SHARED_DATA_DIR) + "/osm/monaco.osm.pbf";
+  const zgeo_osm::OsmExtract osm = zgeo_osm::read_osm_file(extract);
+  const zgeo_osm::OsmWay* street = nullptr;
+  for (const zgeo_osm::OsmWay& w : osm.ways) {
+    if (w.road.name == "Boulevard des Moulins") street = &w;
+  }
+  // Any named street when the extract lacks that one.
+  for (const zgeo_osm::OsmWay& w : osm.ways) {
+    if (!street && !w.road.name.empty() && w.nodes.size() >= 3) street = &w;
+  }
+  ASSERT_NE(street, nullptr);
+  const zgeo_osm::NodeLocation at = osm.nodes.at(street->nodes[street->nodes.size() / 2]);
+  const zcore::PackedGeoCoordinate node = zcore::PackedGeoCoordinate::from_packed(
+      zcore::packed_from_degrees(at.lat / 1e7, at.lon / 1e7));
+
+  const struct {
+    int32_t rotation, tilt;
+  } views[] = {{0, 0}, {43, 0}, {0, 105}, {470, 105}};
+  for (const auto& v : views) {
+    zgeo_render::FrameOptions o = zgeo_test::monaco_options(v.tilt);
+    o.rotation = v.rotation;
+    zgeo_render::MapFrame frame;
+    std::string error;
+    ASSERT_TRUE(frame.open(o, &error)) << error;
+    zcore::GMapRenderer& r = frame.renderer();
+    r.collect_visible_qnodes();
+    zcore::GfxPoint pixel{0, 0};
+    ASSERT_TRUE(r.geo_to_pixel(node, true, &pixel)) << "on screen";
+    zcore::PackedGeoCoordinate back{0, 0};
+    r.pixel_to_geo(pixel.x, pixel.y, &back);
+    // One pixel's ground distance around the node, the larger axis.
+    zcore::PackedGeoCoordinate right{0, 0}, below{0, 0};
+    r.pixel_to_geo(pixel.x + 1, pixel.y, &right);
+    r.pixel_to_geo(pixel.x, pixel.y + 1, &below);
+    const int64_t step = std::max({std::abs(zcore::coordinate_delta(right.x, back.x)),
+                                   std::abs(zcore::coordinate_delta(right.y, back.y)),
+                                   std::abs(zcore::coordinate_delta(below.x, back.x)),
+                                   std::abs(zcore::coordinate_delta(below.y, back.y))});
+    EXPECT_LE(std::abs(zcore::coordinate_delta(back.x, node.x)), step) << v.rotation << " " << v.tilt;
+    EXPECT_LE(std::abs(zcore::coordinate_delta(back.y, node.y)), step) << v.rotation << " " << v.tilt;
+  }
+}
+
+}  // namespace
