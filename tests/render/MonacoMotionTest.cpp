@@ -11,6 +11,9 @@
 #include "osm2cdt/OsmReader.h"
 #include "render/GMapRenderer.h"
 #include "render/RenderDataSupport.h"
+#include "render/RendererFixture.h"
+#include "render/layers/GRenderLayer.h"
+#include "render/selection/GSelArea.h"
 #include "support/ImageCompare.h"
 
 namespace {
@@ -86,6 +89,46 @@ TEST(MonacoMotion, TheNodeOfANamedStreetComesBackFromItsPixel) {
                                    std::abs(zcore::coordinate_delta(below.y, back.y))});
     EXPECT_LE(std::abs(zcore::coordinate_delta(back.x, node.x)), step) << v.rotation << " " << v.tilt;
     EXPECT_LE(std::abs(zcore::coordinate_delta(back.y, node.y)), step) << v.rotation << " " << v.tilt;
+  }
+}
+
+// Answers every selection with one hit at the selection centre.
+class HitEverything : public zcore::GRenderLayer {
+ public:
+  void select(zcore::GMapRenderer& r, uint16_t id, const zcore::GSelArea& area) override {
+    zcore::SelectionRecord hit;
+    hit.layer_id = id;
+    r.add_selection(hit, nullptr, area);
+  }
+};
+
+TEST(MonacoMotion, AHitComesBackWithTheMapPositionOfTheClickedPixel) {
+  ZGEO_REQUIRE_RENDER_DATA();
+  const struct {
+    int32_t rotation, tilt;
+  } views[] = {{0, 0}, {43, 0}, {470, 105}};
+  for (const auto& v : views) {
+    zgeo_render::FrameOptions o = zgeo_test::monaco_options(v.tilt);
+    o.rotation = v.rotation;
+    zgeo_render::MapFrame frame;
+    std::string error;
+    ASSERT_TRUE(frame.open(o, &error)) << error;
+    zcore::GMapRenderer& r = frame.renderer();
+    ASSERT_NE(r.data_level_of(53), zcore::GMapRenderer::kAbsentLevel) << "streets in the extract";
+    r.set_layer(53, new HitEverything, true);
+    const uint16_t ids[] = {53};
+    ASSERT_EQ(r.select_objects(zcore::GSelArea_point(700, 500), ids, 1), 0u);
+    ASSERT_EQ(r.selection().size(), 1u);
+    zcore::PackedGeoCoordinate expected{0, 0};
+    r.pixel_to_geo(700, 500, &expected);
+    EXPECT_EQ(r.selection()[0].position.x, expected.x);
+    EXPECT_EQ(r.selection()[0].position.y, expected.y);
+    zcore::GfxPoint s{0, 0};
+    r.collect_visible_qnodes();
+    EXPECT_TRUE(r.geo_to_pixel(r.selection()[0].position, true, &s));
+    const int32_t allowed = zgeo_test::projection_step(r, r.selection()[0].position);
+    EXPECT_LE(std::abs(s.x - 700), allowed) << v.rotation << " " << v.tilt;
+    EXPECT_LE(std::abs(s.y - 500), allowed) << v.rotation << " " << v.tilt;
   }
 }
 
