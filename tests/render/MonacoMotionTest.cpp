@@ -20,6 +20,21 @@ namespace {
 
 const std::string kGoldenDir = std::string(ZGEO_SOURCE_DIR) + "/tests/render/golden";
 
+// Rotations and tilts of the Monaco view.
+struct View {
+  int32_t rotation, tilt;
+};
+const View kViews[] = {{0, 0}, {43, 0}, {0, 105}, {470, 105}};
+
+bool open_view(zgeo_render::MapFrame& frame, const View& v) {
+  zgeo_render::FrameOptions o = zgeo_test::monaco_options(v.tilt);
+  o.rotation = v.rotation;
+  std::string error;
+  const bool opened = frame.open(o, &error);
+  EXPECT_TRUE(opened) << error;
+  return opened;
+}
+
 TEST(MonacoMotion, QNodeOutlinesInARotationAndTilt) {
   ZGEO_REQUIRE_RENDER_DATA();
   zcore::ManualClock clock(40000);
@@ -64,15 +79,9 @@ TEST(MonacoMotion, TheNodeOfANamedStreetComesBackFromItsPixel) {
   const zcore::PackedGeoCoordinate node = zcore::PackedGeoCoordinate::from_packed(
       zcore::packed_from_degrees(at.lat / 1e7, at.lon / 1e7));
 
-  const struct {
-    int32_t rotation, tilt;
-  } views[] = {{0, 0}, {43, 0}, {0, 105}, {470, 105}};
-  for (const auto& v : views) {
-    zgeo_render::FrameOptions o = zgeo_test::monaco_options(v.tilt);
-    o.rotation = v.rotation;
+  for (const View& v : kViews) {
     zgeo_render::MapFrame frame;
-    std::string error;
-    ASSERT_TRUE(frame.open(o, &error)) << error;
+    ASSERT_TRUE(open_view(frame, v));
     zcore::GMapRenderer& r = frame.renderer();
     r.collect_visible_qnodes();
     zcore::GfxPoint pixel{0, 0};
@@ -104,15 +113,9 @@ class HitEverything : public zcore::GRenderLayer {
 
 TEST(MonacoMotion, AHitComesBackWithTheMapPositionOfTheClickedPixel) {
   ZGEO_REQUIRE_RENDER_DATA();
-  const struct {
-    int32_t rotation, tilt;
-  } views[] = {{0, 0}, {43, 0}, {470, 105}};
-  for (const auto& v : views) {
-    zgeo_render::FrameOptions o = zgeo_test::monaco_options(v.tilt);
-    o.rotation = v.rotation;
+  for (const View& v : kViews) {
     zgeo_render::MapFrame frame;
-    std::string error;
-    ASSERT_TRUE(frame.open(o, &error)) << error;
+    ASSERT_TRUE(open_view(frame, v));
     zcore::GMapRenderer& r = frame.renderer();
     ASSERT_NE(r.data_level_of(53), zcore::GMapRenderer::kAbsentLevel) << "streets in the extract";
     r.set_layer(53, new HitEverything, true);
