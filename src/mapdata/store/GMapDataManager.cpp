@@ -469,6 +469,8 @@ void GMapDataManager::poll() {
   poll_locked();
 }
 
+uint32_t GMapDataManager::completed_transfers() const { return m_fetcher ? m_fetcher->completed_transfers() : 0; }
+
 void GMapDataManager::poll_locked() {
   MutexLock lock(&m_poll);
   if (m_online.load() && m_fetcher) m_fetcher->process();
