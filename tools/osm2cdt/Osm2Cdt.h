@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "osm2cdt/DatasetBuilder.h"
+#include "osm2cdt/QuadRouteBuilder.h"
 #include "osm2cdt/RoadNetwork.h"
 
 namespace zgeo_osm {
@@ -19,6 +20,7 @@ struct ConvertOptions {
   std::string country;      // ISO 3166 alpha-3 for the whole extract; empty: the
                             // extract's own admin_level=2 boundaries
   bool progress = false;    // a progress line on stderr while reading
+  std::string quadroute;    // the corridor file to write beside the container; empty: none
 };
 
 struct ConvertSummary {
@@ -35,6 +37,7 @@ struct ConvertSummary {
   uint32_t missing_nodes = 0;               // way nodes the extract does not hold
   uint32_t ways_with_missing_nodes = 0;     // the ways that reference them
   std::vector<std::string> notes;           // what the country package came from
+  QuadRouteSummary quadroute;
 };
 
 // Converts; throws std::runtime_error with a readable message on bad input.
@@ -46,5 +49,9 @@ ConvertSummary convert_osm(const ConvertOptions& options);
 std::optional<GeoBox> parse_box(const std::string& text);
 
 void print_summary(std::ostream& out, const ConvertSummary& summary);
+
+// Writes the bytes to a temporary name beside the path and renames it over
+// the path; throws std::runtime_error when that fails.
+void write_atomically(const std::string& path, const zgeo_fixtures::Bytes& bytes);
 
 }  // namespace zgeo_osm
