@@ -29,5 +29,16 @@ ZGEO_SEEDS(fuzz_corridor_file) {
     }
     seeds.push_back(w.write());
   }
+  // A grid over the fuzz target's tiny map: a highway along quads 8000 to
+  // 8005 of row 6000, each crossing leading straight through.
+  QuadRouteWriter highway(12, 1999, 1499, 2002, 1501);
+  for (uint32_t i = 0; i < 6; ++i) {
+    QuadRecordSpec r;
+    const QuadExitSpec straight{.code = QuadRouteWriter::exit_code(2, 0), .cost = 20};
+    if (i < 5) r.sides[0].push_back({.exits = {straight}});
+    if (i > 0) r.sides[2].push_back({.exits = {straight}});
+    highway.set_quad(8000 + i, 6000, r);
+  }
+  seeds.push_back(highway.write());
   return seeds;
 }
