@@ -23,6 +23,8 @@ void note_unwritten(std::map<std::string, uint32_t>& dropped) {
   dropped["not written: points of interest and addresses on relations (multipolygons)"] = 0;
 }
 
+}  // namespace
+
 void write_atomically(const std::string& path, const zgeo_fixtures::Bytes& bytes) {
   const std::string temp = path + ".tmp" + std::to_string(getpid());
   {
@@ -40,8 +42,6 @@ void write_atomically(const std::string& path, const zgeo_fixtures::Bytes& bytes
     throw std::runtime_error("cannot rename " + temp + " to " + path);
   }
 }
-
-}  // namespace
 
 std::optional<GeoBox> parse_box(const std::string& text) {
   double v[4];
@@ -127,6 +127,7 @@ ConvertSummary convert_osm(const ConvertOptions& options) {
     summary.city_index =
         write_city_index(options.city_index, options.input, extract, options.country, companions.countries);
   }
+  if (!options.quadroute.empty()) summary.quadroute = write_quad_route_file(options.output, options.quadroute);
   return summary;
 }
 
@@ -141,6 +142,7 @@ void print_summary(std::ostream& out, const ConvertSummary& s) {
   }
   out << "  turn restrictions written: " << s.turn_restrictions << "\n";
   out << "  TMC locations written: " << s.tmc_locations << "\n";
+  print_quad_route_summary(out, s.quadroute);
   for (const auto& [category, n] : s.pois) {
     out << "  points of interest, category " << category << " (" << poi_category_name(category) << "): " << n << "\n";
   }

@@ -139,7 +139,7 @@ void GMapDataManager::shutdown() {
     m_initialised = false;
   }
   if (m_corridor_loaded) {
-    release_corridor_file();
+    release_corridor_file(root);
     m_corridor_loaded = false;
   }
 }
