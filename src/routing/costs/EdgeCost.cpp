@@ -19,6 +19,12 @@ uint32_t time_factor(uint16_t options, uint16_t profile, const EdgeCostInput& ed
   return cost_tables().speed_factor[profile % kProfileCount][c];
 }
 
+uint32_t through_traffic_penalty(uint16_t flags_left, uint16_t flags_entered, bool at_start, bool at_target,
+                                 bool pedestrian) {
+  if (at_start || at_target || pedestrian) return 0;
+  return ((flags_left | flags_entered) & kAttrFlagThroughDiscouraged) ? kThroughTrafficPenalty : 0;
+}
+
 uint32_t edge_cost(uint16_t options, bool time_mode, uint16_t profile, const EdgeCostInput& edge,
                    const VertexSpeedFactors& speeds) {
   const uint64_t l = 2 * static_cast<uint64_t>(edge.length);

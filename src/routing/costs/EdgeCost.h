@@ -33,4 +33,11 @@ uint32_t edge_cost(uint16_t options, bool time_mode, uint16_t profile, const Edg
 uint32_t time_factor(uint16_t options, uint16_t profile, const EdgeCostInput& edge, const VertexSpeedFactors& speeds,
                      bool& from_average);
 
+// The penalty on a junction link from or to an element discouraged for
+// through traffic (flag 0x0020 of either, no other flag): 500, except at
+// the start, at the target and on foot.
+inline constexpr uint32_t kThroughTrafficPenalty = 500;
+uint32_t through_traffic_penalty(uint16_t flags_left, uint16_t flags_entered, bool at_start, bool at_target,
+                                 bool pedestrian);
+
 }  // namespace zcore
