@@ -2,6 +2,7 @@
 // snapping, chains, the same-element cases and the partial lengths.
 #include <gtest/gtest.h>
 
+#include "common/geometry/GeoDistance.h"
 #include "routing/placement/PlacementNetworks.h"
 #include "routing/router/GRouter.h"
 
@@ -132,6 +133,107 @@ TEST_F(PlacementTest, PartialLengthsAreOverrides) {
   EXPECT_NEAR(from_first, 0.25 * l, 2.0);
   EXPECT_LE(to_end + from_first, l);
   EXPECT_NE(store.weight_override(c.index_word, c.qnr, 9999, 0, false, 0), 9999);
+}
+
+}  // namespace
+
+namespace {
+
+using zcore::PackedGeoCoordinate;
+
+// Target snapping over two crosses of two-way streets joined by a closed
+// street and a two-way one.
+class TargetSnapTest : public zgeo_test::RouterNetworkTest {
+ protected:
+  void SetUp() override {
+    RouterNetworkTest::SetUp();
+    // a cross at (2, 2): four two-way arms
+    west = net.road(N::node(0, 2), N::node(2, 2), 6);
+    east = net.road(N::node(2, 2), N::node(4, 2), 6);
+    net.road(N::node(2, 0), N::node(2, 2), 6);
+    net.road(N::node(2, 2), N::node(2, 4), 6);
+    // a closed street off the east arm's end, then a two-way one on to a
+    // second cross at (6, 4)
+    closed = net.road(N::node(4, 2), N::node(5, 2), 6, 0);
+    after = net.road(N::node(5, 2), N::node(6, 2), 6);
+    net.road(N::node(6, 2), N::node(6, 4), 6);
+    net.road(N::node(6, 2), N::node(7, 2), 6);
+    net.road(N::node(6, 2), N::node(6, 0), 6);
+    // every arm's far end leads on to one more street
+    for (const auto& [x, y] : {std::pair{0, 2}, {2, 0}, {2, 4}, {6, 4}, {7, 2}, {6, 0}})
+      net.road(N::node(x, y), N::node(x + 0.5, y + 0.5), 6);
+    open_router();
+  }
+  ElementId snap(const ElementId& t) {
+    router->prepare(N::node(0, 0), N::node(7, 7), 0);
+    ElementId e = t;
+    EXPECT_TRUE(router->snap_endpoint(e, false));
+    return e;
+  }
+  ElementId west, east, closed, after;
+};
+
+TEST_F(TargetSnapTest, Outcomes) {
+  GRouter::State state;
+  struct Row {
+    const char* what;
+    ElementId target;
+    bool moves;
+  } rows[] = {
+      {"a two-way arm: its one-element path is dropped", west, false},
+      {"before the closed street: its one-element chain is dropped", east, false},
+      {"a closed street: both chains found, the forward one wins", closed, true},
+  };
+  for (const Row& r : rows) {
+    const ElementId placed = snap(r.target);
+    EXPECT_EQ(placed != r.target, r.moves) << r.what;
+    if (r.moves) {
+      EXPECT_EQ(placed, east) << r.what;
+    }
+    EXPECT_EQ(placed.index_word & 0xE00000u, 0u) << r.what;
+    const bool usable = router->is_usable(placed, state) == 0 || router->is_usable(with_bit(placed), state) == 0;
+    EXPECT_TRUE(usable) << r.what;
+    const auto& path = router->snapping_path();
+    if (path.size() > 0) {
+      EXPECT_GE(path.size(), 2u) << r.what << ": a path of one element is dropped";
+      EXPECT_EQ(path[0].segment(), placed) << r.what;
+      EXPECT_EQ(router->snapped_target_pair(), path[path.size() - 1]) << r.what;
+    }
+  }
+}
+
+TEST(RouterPrepareTest, OptionsModesHeadingAndLimits) {
+  const PackedGeoCoordinate origin = N::node(0, 0);
+  struct Row {
+    const char* what;
+    PackedGeoCoordinate target;
+    uint16_t options;
+    zcore::Status result;
+    uint16_t used;
+    bool time_mode;
+    int8_t heading;  // -1: not checked beyond heading_octant
+  } rows[] = {
+      {"east, fastest", N::node(40, 0), 0x0000, zcore::kOk, 0x0340, true, 2},
+      {"north, shortest", N::node(0, 40), 0x0001, zcore::kOk, 0x0341, false, 0},
+      {"south-south-west on foot", N::node(-30, -30), 0x0002, zcore::kOk, 0x0142, false, 4},
+      {"on foot beyond 50 km", N::node(0, 400), 0x0002, 0x100, 0x0142, false, 0},
+      {"shortest beyond 500 km", N::node(0, 4000), 0x0001, zcore::kOk, 0x0341, true, 0},
+      {"the same point", origin, 0x0000, zcore::kOk, 0x0340, false, -1},
+  };
+  for (const Row& r : rows) {
+    GRouter router(nullptr);
+    EXPECT_EQ(router.prepare(origin, r.target, r.options), r.result) << r.what;
+    EXPECT_EQ(router.options(), r.used) << r.what;
+    if (r.result == zcore::kOk) {
+      EXPECT_EQ(router.time_mode(), r.time_mode) << r.what;
+    } else {
+      EXPECT_EQ(router.status(), 0x100u) << r.what;
+    }
+    if (r.heading >= 0) {
+      EXPECT_EQ(router.heading(), r.heading) << r.what;
+    }
+    EXPECT_EQ(router.heading(), zcore::heading_octant(origin, r.target)) << r.what;
+  }
 }
 
 }  // namespace
