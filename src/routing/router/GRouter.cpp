@@ -145,6 +145,25 @@ void GRouter::set_explored_list(uint32_t direction, GVector<GVector<PackedGeoCoo
   (direction ? m_backward_explored : m_forward_explored) = list;
 }
 
+void GRouter::set_departure(const GDateTime* departure) {
+  if (departure) m_departure = *departure;
+  else m_departure.set_now_utc();
+}
+
+VertexSpeedFactors GRouter::speed_factors(const Vertex& vertex) {
+  VertexSpeedFactors f;
+  if ((m_options & router_option::kSpeedPatterns) && m_speed_patterns) {
+    uint8_t speed = 0;
+    const ElementId e = vertex.element();
+    if ((e.index_word & 0xFFFF) < kViaMarker &&
+        m_speed_patterns->get_speed(e.segment(), static_cast<uint8_t>(m_departure.date.weekday()),
+                                    static_cast<uint8_t>(m_departure.time.hour), speed) == kOk)
+      f.pattern = speed_factor_of(speed);
+  }
+  if (m_options & router_option::kAverageSpeeds) f.average = speed_factor_of(vertex.speed);
+  return f;
+}
+
 bool GRouter::is_far(uint32_t routing_qnr) const {
   uint32_t col = 0, row = 0;
   qnr_split(routing_qnr, col, row);

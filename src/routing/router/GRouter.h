@@ -13,6 +13,7 @@
 #include "mapdata/roads/GSegmentAttr.h"
 #include "mapdata/store/HeapEntry.h"
 #include "routing/containers/GPagedHeap.h"
+#include "routing/costs/EdgeCost.h"
 #include "routing/store/GKxAllocator.h"
 #include "routing/store/QEntryStorage.h"
 #include "routing/store/Vertex.h"
@@ -117,6 +118,15 @@ class GRouter {
   void set_endpoints(const ElementId& start, const ElementId& target);
   // The display list a search direction appends its opened elements to.
   void set_explored_list(uint32_t direction, GVector<GVector<PackedGeoCoordinate>>* list);
+
+  // The departure of time-dependent speeds: the given one, else the current
+  // UTC time.
+  void set_departure(const GDateTime* departure);
+  const GDateTime& departure() const { return m_departure; }
+  // The speed factors of the edges leaving a vertex: its speed pattern at
+  // the departure's weekday and hour (option 0x0080) and its average speed
+  // (option 0x0100); 0 where a source gives none.
+  VertexSpeedFactors speed_factors(const Vertex& vertex);
 
   // The vertex of an element in the search of a direction (0 forward, 1
   // backward): the visited one, a new one with its estimates and weight,

@@ -12,6 +12,7 @@
 #include "fixtures/SpeedPatternWriter.h"
 #include "mapdata/ManagerFixture.h"
 #include "mapdata/roads/ElementId.h"
+#include "routing/router/GRouter.h"
 #include "routing/speeds/SpeedPatternCache.h"
 
 namespace {
@@ -257,6 +258,43 @@ TEST_F(SpeedPatternCacheTest, The52ndTileEvictsTheOldest) {
   ASSERT_EQ(cache.get_speed(seg(56, 3, q14_in(q13(0), 0)), 1, 3, speed), 0u);  // read again, evicting tile 1
   EXPECT_EQ(speed, 0);
   EXPECT_EQ(cache.tile_qnr(0), q13(2));
+}
+
+}  // namespace
+
+namespace {
+
+// The router's speed factors from the patterns at its departure and from
+// a vertex's average speed (80 km/h).
+TEST_F(SpeedPatternCacheTest, RouterSpeedFactorsAtTheDeparture) {
+  open(2);
+  zcore::GRouter router(&manager);
+  const ElementId s = seg(56, 3, q14_in(q13(1), 0));
+  zcore::Vertex v(s);
+  v.speed = 80;
+  zcore::GDateTime departure;
+  struct Row {
+    uint16_t options;
+    uint32_t day;  // December 2026: the 28th is a Monday
+    uint32_t hour;
+    uint16_t pattern, average;
+  } rows[] = {
+      {0x0080, 28, 8, 65535, 3200},  // Monday before noon: 1 km/h (the tile number), held to 16 bits
+      {0x0080, 28, 13, 2844, 3200},  // Monday afternoon: 90 km/h
+      {0x0080, 1, 8, 5818, 3200},    // Friday: 44 km/h (January 2027)
+      {0x0080, 2, 8, 3878, 3200},    // Saturday: 66 km/h
+      {0x0080, 27, 23, 3878, 3200},  // Sunday
+      {0x0000, 27, 8, 0, 3200},      // no patterns; average speeds are always on
+  };
+  for (const Row& r : rows) {
+    ASSERT_EQ(router.prepare({0, 0}, {1000, 1000}, r.options), zcore::kOk);
+    ASSERT_EQ(departure.date.set(r.day, r.day > 20 ? 12 : 1, r.day > 20 ? 2026 : 2027), 0u);
+    departure.time.hour = r.hour;
+    router.set_departure(&departure);
+    const zcore::VertexSpeedFactors f = router.speed_factors(v);
+    EXPECT_EQ(f.pattern, r.pattern) << r.day << " " << r.hour;
+    EXPECT_EQ(f.average, r.average) << r.day << " " << r.hour;
+  }
 }
 
 }  // namespace
