@@ -22,6 +22,7 @@
 #include "render/image/GIconCache.h"
 #include "render/layers/GRenderLayer_bg.h"
 #include "render/layers/GRenderLayer_labels.h"
+#include "render/layers/roads/RoadFrame.h"
 #include "render/view/GMapView.h"
 
 namespace zcore {
@@ -128,6 +129,20 @@ class GMapRenderer : public GMapView {
   uint32_t* label_grid() { return m_label_grid; }
   void clear_label_grid();
 
+  // Road drawing (GMapRendererRoads.cpp).
+  // Cuts a map polyline into its visible pieces and draws each with the
+  // GGfx's draw_aa_polyline in the colour; width -1 is the automatic width.
+  void draw_polyline(const PackedGeoCoordinate* points, uint32_t n, uint32_t colour, int32_t width);
+  // The QNode zoom level times 4 / 3, within 4 to 16.
+  static int32_t automatic_line_width(uint32_t zoom);
+  // The road widths, font sizes and street table of the frame being drawn
+  // (set by prepare_road_tables, emptied at the frame's end).
+  RoadFrame& road_frame() { return m_road_frame; }
+  const RoadFrame& road_frame() const { return m_road_frame; }
+  // Per-class road widths and name font sizes of the current view and map
+  // type, and a new street table; false when the table cannot be made.
+  bool prepare_road_tables();
+
  private:
   static constexpr uint16_t kTableMaskAll = 0xC000;
 
@@ -160,6 +175,7 @@ class GMapRenderer : public GMapView {
   uint32_t m_label_grid[kLabelGridRows] = {};
   bool m_changed = false;
   bool m_busy = false;
+  RoadFrame m_road_frame;
 };
 
 }  // namespace zcore
