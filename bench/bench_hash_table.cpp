@@ -1,6 +1,7 @@
 // SimpleHashTable against std::unordered_map on the same keys: quad-tree
 // node numbers (1 << 2L | y << L | x, levels 10 to 15) with a road package
-// id as the second word, as the map-data caches key their entries.
+// id as the second word, as the map-data caches key their entries. The
+// table runs with folded keys (mixed=0) and mixed ones (mixed=1).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -92,16 +93,20 @@ void chain_counters(benchmark::State& state, const SimpleHashTable& table,
   state.counters["buckets"] = table.bucket_count();
 }
 
+SimpleHashTable::Buckets buckets_of(const benchmark::State& state) {
+  return state.range(2) ? SimpleHashTable::Buckets::kMixed : SimpleHashTable::Buckets::kFolded;
+}
+
 void BM_SimpleHashTable_Insert(benchmark::State& state) {
   const auto keys = make_keys(int(state.range(0)), size_t(state.range(1)), 1);
   auto nodes = make_nodes(keys);
   for (auto _ : state) {
-    SimpleHashTable table;
+    SimpleHashTable table(buckets_of(state));
     fill(table, nodes);
     benchmark::DoNotOptimize(table.size());
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(keys.size()));
-  SimpleHashTable table;
+  SimpleHashTable table(buckets_of(state));
   fill(table, nodes);
   chain_counters(state, table, keys);
 }
@@ -122,7 +127,7 @@ void BM_SimpleHashTable_Find(benchmark::State& state) {
   const int kind = int(state.range(0));
   const auto keys = make_keys(kind, size_t(state.range(1)), 1);
   auto nodes = make_nodes(keys);
-  SimpleHashTable table;
+  SimpleHashTable table(buckets_of(state));
   fill(table, nodes);
   std::vector<SimpleHashTable::Key> probe = Hit ? keys : make_misses(kind, keys.size(), keys);
   std::shuffle(probe.begin(), probe.end(), std::mt19937(7));
@@ -158,11 +163,18 @@ void sizes(benchmark::internal::Benchmark* b) {
   b->ArgNames({"view_keys", "n"});
 }
 
+void table_sizes(benchmark::internal::Benchmark* b) {
+  for (int kind : {0, 1})
+    for (int n : {1000, 30000, 300000})
+      for (int mixed : {0, 1}) b->Args({kind, n, mixed});
+  b->ArgNames({"view_keys", "n", "mixed"});
+}
+
 }  // namespace
 
-BENCHMARK(BM_SimpleHashTable_Insert)->Apply(sizes);
+BENCHMARK(BM_SimpleHashTable_Insert)->Apply(table_sizes);
 BENCHMARK(BM_UnorderedMap_Insert)->Apply(sizes);
-BENCHMARK(BM_SimpleHashTable_Find<true>)->Name("BM_SimpleHashTable_FindHit")->Apply(sizes);
+BENCHMARK(BM_SimpleHashTable_Find<true>)->Name("BM_SimpleHashTable_FindHit")->Apply(table_sizes);
 BENCHMARK(BM_UnorderedMap_Find<true>)->Name("BM_UnorderedMap_FindHit")->Apply(sizes);
-BENCHMARK(BM_SimpleHashTable_Find<false>)->Name("BM_SimpleHashTable_FindMiss")->Apply(sizes);
+BENCHMARK(BM_SimpleHashTable_Find<false>)->Name("BM_SimpleHashTable_FindMiss")->Apply(table_sizes);
 BENCHMARK(BM_UnorderedMap_Find<false>)->Name("BM_UnorderedMap_FindMiss")->Apply(sizes);

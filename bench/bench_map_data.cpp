@@ -1,6 +1,6 @@
-// The map-data manager over a written container of 10,000 level-14 nodes
-// (a 100 x 100 block, one 64-byte package each), looking every node up
-// once per round:
+// The map-data manager over a written container of 10,000 or 100,000
+// level-14 nodes (a block 100 or 316 nodes wide, one 64-byte package each),
+// looking every node up once per round:
 //   cold: a manager freshly initialised for the round (its record cache
 //     empty, the container file's blocks not cached), against a plain
 //     pread of each node's record head and package body, at the offsets
@@ -15,9 +15,12 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -34,23 +37,24 @@ namespace {
 
 using zgeo_fixtures::Bytes;
 
-constexpr uint32_t kSide = 100;
-constexpr uint32_t kNodes = kSide * kSide;
 constexpr uint32_t kPackage = 53;
 constexpr uint32_t kBodyBytes = 64;
 
-uint32_t node(uint32_t i) { return zcore::qnr_make(8800 + i % kSide, 5400 + i / kSide, 14); }
+// The i-th node of a block `side` nodes wide.
+uint32_t node(uint32_t i, uint32_t side) { return zcore::qnr_make(8800 + i % side, 5400 + i / side, 14); }
 
-// The container in a temporary folder, with the offsets of its records.
+// The container of n nodes in a temporary folder, with the offsets of its
+// records.
 struct Container {
-  Container() {
+  explicit Container(uint32_t n) : nodes(n), side(static_cast<uint32_t>(std::ceil(std::sqrt(double(n))))) {
     std::string pattern = (std::filesystem::temp_directory_path() / "zgeo-bench-XXXXXX").string();
     if (mkdtemp(pattern.data())) dir = pattern;
     zgeo_fixtures::QNodeTree tree;
-    for (uint32_t i = 0; i < kNodes; ++i) {
+    for (uint32_t i = 0; i < nodes; ++i) {
       Bytes body(kBodyBytes);
       for (uint32_t k = 0; k < kBodyBytes; ++k) body[k] = static_cast<uint8_t>(i + k);
       tree.node(node(i)).add(kPackage, std::move(body));
+      keys.push_back(node(i));
     }
     zgeo_fixtures::HeaderWriter header;
     header.format_version(50000).package_table({{kPackage, 14, 0, 0xFF}, {21, 10, 0, 0}});
@@ -73,13 +77,21 @@ struct Container {
     manager.init(file, std::u16string(root.begin(), root.end()).c_str(), 0);
   }
 
+  uint32_t node(uint32_t i) const { return ::node(i, side); }
+
+  uint32_t nodes;
+  uint32_t side;
+  std::vector<uint32_t> keys;  // the qnr of every node, in lookup order
   std::string dir;
   std::string path;
   zgeo_fixtures::RecordOffsets offsets;
 };
 
-const Container& container() {
-  static const Container* c = new Container;
+// One container per node count, written once for the run.
+const Container& container(uint32_t n) {
+  static std::map<uint32_t, std::unique_ptr<Container>> containers;
+  std::unique_ptr<Container>& c = containers[n];
+  if (!c) c = std::make_unique<Container>(n);
   return *c;
 }
 
@@ -91,21 +103,21 @@ struct StillClock {
 };
 
 // Every node once: its record, or its package's first byte.
-uint64_t look_up_all(zcore::GMapDataManager& manager, bool packages) {
+uint64_t look_up_all(zcore::GMapDataManager& manager, const Container& c, bool packages) {
   uint64_t sum = 0;
-  for (uint32_t i = 0; i < kNodes; ++i) {
+  for (uint32_t qnr : c.keys) {
     if (packages) {
       zcore::GPackageRef ref;
-      if (manager.get_package(node(i), kPackage, ref) == 0) sum += ref.data()[0];
+      if (manager.get_package(qnr, kPackage, ref) == 0) sum += ref.data()[0];
     } else {
-      sum += manager.find_qnode(node(i));
+      sum += manager.find_qnode(qnr);
     }
   }
   return sum;
 }
 
 void cold_rounds(benchmark::State& state, bool packages) {
-  const Container& c = container();
+  const Container& c = container(static_cast<uint32_t>(state.range(0)));
   StillClock still;
   uint64_t sum = 0;
   for (auto _ : state) {
@@ -113,14 +125,14 @@ void cold_rounds(benchmark::State& state, bool packages) {
     auto* manager = new zcore::GMapDataManager;
     c.open(*manager);
     state.ResumeTiming();
-    sum += look_up_all(*manager, packages);
+    sum += look_up_all(*manager, c, packages);
     state.PauseTiming();
     state.counters["records"] = manager->disk_cache().record_count();
     delete manager;
     state.ResumeTiming();
   }
   benchmark::DoNotOptimize(sum);
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kNodes);
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * c.nodes);
 }
 
 void BM_ColdFindQNode(benchmark::State& state) { cold_rounds(state, false); }
@@ -129,9 +141,9 @@ void BM_ColdGetPackage(benchmark::State& state) { cold_rounds(state, true); }
 // The same bytes read with pread: each node's head (128 bytes at most,
 // as the record reader takes it), and for packages also its body.
 void cold_pread(benchmark::State& state, bool packages) {
-  const Container& c = container();
+  const Container& c = container(static_cast<uint32_t>(state.range(0)));
   std::vector<uint32_t> offsets;
-  for (uint32_t i = 0; i < kNodes; ++i) offsets.push_back(c.offsets.at(node(i)));
+  for (uint32_t qnr : c.keys) offsets.push_back(c.offsets.at(qnr));
   uint8_t head[128];
   uint8_t body[kBodyBytes];
   uint64_t sum = 0;
@@ -149,25 +161,25 @@ void cold_pread(benchmark::State& state, bool packages) {
     state.ResumeTiming();
   }
   benchmark::DoNotOptimize(sum);
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kNodes);
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * c.nodes);
 }
 
 void BM_ColdPreadHeads(benchmark::State& state) { cold_pread(state, false); }
 void BM_ColdPreadHeadsAndBodies(benchmark::State& state) { cold_pread(state, true); }
 
 void warm_rounds(benchmark::State& state, bool packages) {
-  const Container& c = container();
+  const Container& c = container(static_cast<uint32_t>(state.range(0)));
   StillClock still;
   zcore::GMapDataManager manager;
   c.open(manager);
-  look_up_all(manager, true);
+  look_up_all(manager, c, true);
   uint64_t sum = 0;
   for (auto _ : state) {
-    sum += look_up_all(manager, packages);
+    sum += look_up_all(manager, c, packages);
   }
   benchmark::DoNotOptimize(sum);
   state.counters["records"] = manager.disk_cache().record_count();
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kNodes);
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * c.nodes);
 }
 
 void BM_WarmFindQNode(benchmark::State& state) { warm_rounds(state, false); }
@@ -175,29 +187,30 @@ void BM_WarmGetPackage(benchmark::State& state) { warm_rounds(state, true); }
 
 // The same keys in a std::unordered_map of (qnr, package) to the bytes.
 void BM_WarmUnorderedMap(benchmark::State& state) {
+  const Container& c = container(static_cast<uint32_t>(state.range(0)));
   std::unordered_map<uint64_t, std::vector<uint8_t>> map;
-  for (uint32_t i = 0; i < kNodes; ++i) {
+  for (uint32_t i = 0; i < c.nodes; ++i) {
     std::vector<uint8_t> body(kBodyBytes);
     for (uint32_t k = 0; k < kBodyBytes; ++k) body[k] = static_cast<uint8_t>(i + k);
-    map.emplace(uint64_t{node(i)} << 8 | kPackage, std::move(body));
+    map.emplace(uint64_t{c.keys[i]} << 8 | kPackage, std::move(body));
   }
   uint64_t sum = 0;
   for (auto _ : state) {
-    for (uint32_t i = 0; i < kNodes; ++i) {
-      const auto it = map.find(uint64_t{node(i)} << 8 | kPackage);
+    for (uint32_t qnr : c.keys) {
+      const auto it = map.find(uint64_t{qnr} << 8 | kPackage);
       if (it != map.end()) sum += it->second[0];
     }
   }
   benchmark::DoNotOptimize(sum);
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kNodes);
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * c.nodes);
 }
 
 }  // namespace
 
-BENCHMARK(BM_ColdFindQNode)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ColdPreadHeads)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ColdGetPackage)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ColdPreadHeadsAndBodies)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WarmFindQNode)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_WarmGetPackage)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_WarmUnorderedMap)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ColdFindQNode)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColdPreadHeads)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColdGetPackage)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColdPreadHeadsAndBodies)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WarmFindQNode)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WarmGetPackage)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WarmUnorderedMap)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);

@@ -1,7 +1,8 @@
-// Map-server client on loopback: ten tiles requested in two waves of five
+// Map-server client on loopback: 10 or 100 tiles requested in waves of five
 // (three on the connection slots, two waiting in the queue), from the
-// request to the node record in the cache, against ten sequential plain
-// HttpClient GETs of the same reply in the same run.
+// request to the node record in the cache, against as many sequential plain
+// HttpClient GETs of the same reply in the same run (a new client, so a new
+// connection, each). The server keeps connections open between replies.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -23,7 +24,6 @@ namespace {
 
 using Steady = std::chrono::steady_clock;
 
-constexpr uint32_t kTiles = 10;
 constexpr uint32_t kWave = zcore::GHttp::kStartRecords + zcore::GHttp::kMaxQueuedTiles;
 
 std::string tile_body() {
@@ -55,6 +55,7 @@ struct Loopback {
     zgeo_test::HttpReply reply;
     reply.body = tile_body();
     server.set_reply("", "/qb", reply);
+    server.set_keep_alive(true);
     host = "localhost:" + std::to_string(server.port());
   }
   zgeo_test::LoopbackHttpServer server;
@@ -67,7 +68,9 @@ Loopback& loopback() {
 }
 
 void BM_TileWaves(benchmark::State& state) {
+  const uint32_t tile_count = static_cast<uint32_t>(state.range(0));
   Loopback& net = loopback();
+  const size_t connections_before = net.server.connection_count();
   ScratchDir dir;
   zcore::GOpenFileTable files;
   zcore::GDiskCache cache;
@@ -87,7 +90,7 @@ void BM_TileWaves(benchmark::State& state) {
     cache.close();
     cache.init(dir.u16().c_str(), 0, &files);
     state.ResumeTiming();
-    for (uint32_t wave = 0; wave < kTiles; wave += kWave) {
+    for (uint32_t wave = 0; wave < tile_count; wave += kWave) {
       const uint32_t first = next_qnr;
       Steady::time_point requested[kWave];
       bool finished[kWave] = {};
@@ -109,17 +112,20 @@ void BM_TileWaves(benchmark::State& state) {
         if (left) std::this_thread::yield();
       }
     }
-    tiles += kTiles;
+    tiles += tile_count;
   }
   state.counters["tiles"] = benchmark::Counter(static_cast<double>(tiles), benchmark::Counter::kIsRate);
+  state.counters["connections_per_tile"] =
+      static_cast<double>(net.server.connection_count() - connections_before) / static_cast<double>(tiles ? tiles : 1);
   state.counters["loaded"] = static_cast<double>(loaded) / static_cast<double>(tiles ? tiles : 1);
   state.counters["KiB_per_tile"] = static_cast<double>(tile_body().size()) / 1024.0;
   // From a tile's request to its record in the cache.
   state.counters["ms_per_tile"] = latency_ms / static_cast<double>(tiles ? tiles : 1);
 }
-BENCHMARK(BM_TileWaves)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TileWaves)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PlainSequentialGets(benchmark::State& state) {
+  const uint32_t tile_count = static_cast<uint32_t>(state.range(0));
   Loopback& net = loopback();
   const std::string url = "http://map." + net.host + "/qb?00";
   uint64_t bytes = 0;
@@ -127,7 +133,7 @@ void BM_PlainSequentialGets(benchmark::State& state) {
   double latency_ms = 0;
   char chunk[8192];
   for (auto _ : state) {
-    for (uint32_t i = 0; i < kTiles; ++i) {
+    for (uint32_t i = 0; i < tile_count; ++i) {
       const Steady::time_point start = Steady::now();
       zcore::HttpClient client("");
       uint32_t status = 0;
@@ -150,6 +156,6 @@ void BM_PlainSequentialGets(benchmark::State& state) {
   state.counters["ms_per_get"] = latency_ms / static_cast<double>(gets ? gets : 1);
   state.counters["KiB_per_get"] = static_cast<double>(bytes) / 1024.0 / static_cast<double>(gets ? gets : 1);
 }
-BENCHMARK(BM_PlainSequentialGets)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlainSequentialGets)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -15,12 +15,9 @@ using zgeo_fixtures::GuardedBytes;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < zgeo_seeds::kLinksHead || size > (1u << 16)) return 0;
   const zgeo_seeds::StreetAttrOptions options = zgeo_seeds::street_attr_options(data[0]);
-  size_t attr_size = zgeo_seeds::read_u16(data + 1);
-  const uint8_t* p = data + zgeo_seeds::kLinksHead;
-  const size_t left = size - zgeo_seeds::kLinksHead;
-  if (attr_size > left) attr_size = left;
-  const GuardedBytes attributes(p, attr_size);
-  const GuardedBytes links(p + attr_size, left - attr_size);
+  const zgeo_seeds::AttrAndLinks parts = zgeo_seeds::split_attr_and_links(data, size);
+  const GuardedBytes attributes(parts.attributes, parts.attribute_size);
+  const GuardedBytes links(parts.links, parts.link_size);
 
   StreetAttrBytes attr_bytes;
   attr_bytes.attributes = {attributes.data(), static_cast<uint32_t>(attributes.size())};

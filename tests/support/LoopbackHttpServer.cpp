@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -175,6 +176,11 @@ void LoopbackHttpServer::accept_loop() {
     if (r == 0) continue;
     const int fd = accept4(m_listen, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) continue;
+    m_accepted.fetch_add(1);
+    // Head and body go out as written: a kept connection would otherwise
+    // wait for the client's delayed acknowledgement between them.
+    const int one = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     // Join the connections that have finished.
     for (size_t i = 0; i < m_connections.size();) {
       if (m_connections[i].finished->load()) {
@@ -221,8 +227,13 @@ HttpReply LoopbackHttpServer::reply_for(const HttpRequestRecord& request, const 
 }
 
 void LoopbackHttpServer::serve(int fd) {
+  std::string data;  // received bytes not yet consumed by a request
+  while (serve_one(fd, data)) {
+  }
+}
+
+bool LoopbackHttpServer::serve_one(int fd, std::string& data) {
   // Read the request head, then the body its Content-Length declares.
-  std::string data;
   size_t head_end = std::string::npos;
   char chunk[8192];
   auto receive = [&]() {
@@ -235,7 +246,7 @@ void LoopbackHttpServer::serve(int fd) {
     return true;
   };
   while ((head_end = data.find("\r\n\r\n")) == std::string::npos) {
-    if (data.size() > kMaxRequestHead || !receive()) return;
+    if (data.size() > kMaxRequestHead || !receive()) return false;
   }
   HttpRequestRecord record;
   size_t body_length = 0;
@@ -244,7 +255,7 @@ void LoopbackHttpServer::serve(int fd) {
     const std::string request_line = data.substr(0, line_end);
     const size_t sp1 = request_line.find(' ');
     const size_t sp2 = request_line.find(' ', sp1 == std::string::npos ? 0 : sp1 + 1);
-    if (sp1 == std::string::npos || sp2 == std::string::npos) return;
+    if (sp1 == std::string::npos || sp2 == std::string::npos) return false;
     record.method = request_line.substr(0, sp1);
     record.target = request_line.substr(sp1 + 1, sp2 - sp1 - 1);
     size_t pos = line_end + 2;
@@ -260,9 +271,9 @@ void LoopbackHttpServer::serve(int fd) {
       if (name == "content-length") body_length = std::strtoull(value.c_str(), nullptr, 10);
     }
   }
-  if (body_length > kMaxRequestBody) return;
+  if (body_length > kMaxRequestBody) return false;
   while (data.size() < head_end + 4 + body_length)
-    if (!receive()) return;
+    if (!receive()) return false;
   record.body = data.substr(head_end + 4, body_length);
 
   std::string host = lower(record.host);
@@ -277,40 +288,46 @@ void LoopbackHttpServer::serve(int fd) {
   m_logged.notify_all();
 
   const HttpReply reply = reply_for(record, host, path);
-  if (!pause(reply.delay) || reply.hang_up) return;
+  if (!pause(reply.delay) || reply.hang_up) return false;
   if (reply.silent) {
     hold(fd);
-    return;
+    return false;
   }
   if (!reply.raw.empty()) {
     if (send_all(fd, reply.raw.data(), reply.raw.size())) {
       shutdown(fd, SHUT_WR);
       hold(fd);
     }
-    return;
+    return false;
   }
   std::string head =
       "HTTP/1.1 " + std::to_string(reply.status) + " " + reason(reply.status) + "\r\n";
   if (!reply.content_type.empty()) head += "Content-Type: " + reply.content_type + "\r\n";
   if (reply.content_length) head += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
   for (const auto& [name, value] : reply.headers) head += name + ": " + value + "\r\n";
-  head += "Connection: close\r\n\r\n";
-  if (!send_all(fd, head.data(), head.size())) return;
-
   const size_t end = reply.cut_after < reply.body.size() ? reply.cut_after : reply.body.size();
+  const bool keep = m_keep_alive.load() && reply.content_length && end == reply.body.size();
+  head += keep ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
+  if (!send_all(fd, head.data(), head.size())) return false;
+
   const size_t step = reply.chunk_bytes ? reply.chunk_bytes : end;
   for (size_t at = 0; at < end; at += step) {
     const size_t n = step < end - at ? step : end - at;
-    if (!send_all(fd, reply.body.data() + at, n)) return;
-    if (reply.chunk_pause.count() > 0 && !pause(reply.chunk_pause)) return;
+    if (!send_all(fd, reply.body.data() + at, n)) return false;
+    if (reply.chunk_pause.count() > 0 && !pause(reply.chunk_pause)) return false;
+  }
+  if (keep) {
+    data.erase(0, head_end + 4 + body_length);
+    return true;
   }
   if (end < reply.body.size() && reply.cut == HttpReply::Cut::kStall) {
     hold(fd);
-    return;
+    return false;
   }
   shutdown(fd, SHUT_WR);
   // Let the client read to the end before the socket goes.
   hold(fd);
+  return false;
 }
 
 }  // namespace zgeo_test

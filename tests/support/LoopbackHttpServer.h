@@ -4,7 +4,9 @@
 // path: status, content type, with or without Content-Length, body, a delay
 // before the reply, a body cut short by closing or by falling silent, a body
 // trickled in chunks. Every request is logged. Each connection carries one
-// request and is closed after the reply.
+// request and is closed after the reply, unless keep-alive is switched on:
+// then a connection serves request after request as long as each reply is
+// whole and declares its length.
 //
 // Bounded: the destructor stops and joins every thread (so the server ends
 // with the test), a server stops by itself after kLifetime, and it holds at
@@ -78,6 +80,11 @@ class LoopbackHttpServer {
   using Responder = std::function<bool(const HttpRequestRecord& request, HttpReply& reply)>;
   void set_responder(Responder responder);
 
+  // Keeps connections open after whole replies that declare their length.
+  void set_keep_alive(bool on) { m_keep_alive.store(on); }
+  // Connections accepted so far.
+  size_t connection_count() const { return m_accepted.load(); }
+
   std::vector<HttpRequestRecord> requests() const;
   // Waits until at least n requests have been logged.
   bool wait_for_requests(size_t n, std::chrono::milliseconds limit) const;
@@ -93,6 +100,8 @@ class LoopbackHttpServer {
 
   void accept_loop();
   void serve(int fd);
+  // One request and its reply; true when the connection serves another.
+  bool serve_one(int fd, std::string& data);
   HttpReply reply_for(const HttpRequestRecord& request, const std::string& host, const std::string& path) const;
   // Waits for fd to be ready for `events`: 1 ready, 0 time-out, -1 stopping.
   int wait(int fd, short events, int timeout_ms) const;
@@ -104,6 +113,8 @@ class LoopbackHttpServer {
   int m_wake[2] = {-1, -1};  // readable once the server stops
   uint16_t m_port = 0;
   std::atomic<bool> m_stopping{false};
+  std::atomic<bool> m_keep_alive{false};
+  std::atomic<size_t> m_accepted{0};
   std::chrono::steady_clock::time_point m_deadline;
   std::thread m_acceptor;
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <set>
 #include <sstream>
 
@@ -26,6 +27,7 @@
 #include "osm2cdt/OsmMapping.h"
 #include "osm2cdt/QNodeTiler.h"
 #include "tools/DatasetReadBack.h"
+#include "tools/OsmTestFiles.h"
 
 namespace zgeo_test {
 namespace {
@@ -34,7 +36,12 @@ using zcore::PackedGeoCoordinate;
 
 // Five ways: a primary road split at its junction with a residential one,
 // a footway (dropped), a secondary road across two level-14 tile borders
-// (columns end at 7.40258 and 7.42456 degrees east) and a ferry.
+// (columns end at 7.40258 and 7.42456 degrees east) and a ferry. Then, to
+// the south and north of them, the roads of the attribute table (ways 20
+// and up): a roundabout with a living street leaving it, a toll motorway
+// with an off-ramp and a toll on-ramp, a tunnel followed by a bridge, a
+// destination-only street, a private road, a pedestrian street, a motor
+// road trunk and a way of 13.2 km zigzagging north (split in two).
 const char* kFixture = R"(<?xml version='1.0' encoding='UTF-8'?>
 <osm version='0.6' generator='test'>
   <node id='1' lat='43.735' lon='7.410'/>
@@ -55,6 +62,52 @@ const char* kFixture = R"(<?xml version='1.0' encoding='UTF-8'?>
   <way id='13'><nd ref='7'/><nd ref='8'/><tag k='highway' v='secondary'/><tag k='name' v='Boulevard'/>
     <tag k='maxspeed' v='50'/></way>
   <way id='14'><nd ref='9'/><nd ref='10'/><tag k='route' v='ferry'/></way>
+  <node id='101' lat='43.7230' lon='7.3960'/>
+  <node id='102' lat='43.7235' lon='7.3965'/>
+  <node id='103' lat='43.7230' lon='7.3970'/>
+  <node id='104' lat='43.7225' lon='7.3965'/>
+  <node id='105' lat='43.7230' lon='7.3990'/>
+  <node id='110' lat='43.7250' lon='7.4000'/>
+  <node id='111' lat='43.7250' lon='7.4050'/>
+  <node id='112' lat='43.7250' lon='7.4100'/>
+  <node id='113' lat='43.7244' lon='7.4058'/>
+  <node id='114' lat='43.7244' lon='7.4042'/>
+  <node id='120' lat='43.7260' lon='7.4150'/>
+  <node id='121' lat='43.7275' lon='7.4160'/>
+  <node id='122' lat='43.7290' lon='7.4160'/>
+  <node id='130' lat='43.7220' lon='7.4200'/>
+  <node id='131' lat='43.7220' lon='7.4230'/>
+  <node id='132' lat='43.7225' lon='7.4250'/>
+  <node id='133' lat='43.7235' lon='7.4250'/>
+  <node id='134' lat='43.7240' lon='7.4300'/>
+  <node id='135' lat='43.7240' lon='7.4270'/>
+  <node id='136' lat='43.7260' lon='7.4400'/>
+  <node id='137' lat='43.7245' lon='7.4390'/>
+  <node id='140' lat='43.7425' lon='7.3910'/>
+  <node id='141' lat='43.7425' lon='7.4490'/>
+  <node id='142' lat='43.7455' lon='7.4490'/>
+  <node id='143' lat='43.7455' lon='7.4000'/>
+  <node id='144' lat='43.7485' lon='7.4000'/>
+  <node id='145' lat='43.7485' lon='7.4490'/>
+  <way id='20'><nd ref='101'/><nd ref='102'/><nd ref='103'/><nd ref='104'/><nd ref='101'/>
+    <tag k='highway' v='tertiary'/><tag k='junction' v='roundabout'/></way>
+  <way id='21'><nd ref='103'/><nd ref='105'/><tag k='highway' v='living_street'/><tag k='name' v='Rue Douce'/></way>
+  <way id='22'><nd ref='110'/><nd ref='111'/><nd ref='112'/><tag k='highway' v='motorway'/><tag k='toll' v='yes'/>
+    <tag k='ref' v='A8'/></way>
+  <way id='23'><nd ref='111'/><nd ref='113'/><tag k='highway' v='motorway_link'/><tag k='oneway' v='yes'/></way>
+  <way id='24'><nd ref='114'/><nd ref='111'/><tag k='highway' v='motorway_link'/><tag k='oneway' v='yes'/>
+    <tag k='toll' v='yes'/></way>
+  <way id='25'><nd ref='120'/><nd ref='121'/><tag k='highway' v='secondary'/><tag k='tunnel' v='yes'/>
+    <tag k='layer' v='-1'/></way>
+  <way id='26'><nd ref='121'/><nd ref='122'/><tag k='highway' v='secondary'/><tag k='bridge' v='yes'/>
+    <tag k='layer' v='1'/></way>
+  <way id='27'><nd ref='130'/><nd ref='131'/><tag k='highway' v='residential'/><tag k='access' v='destination'/></way>
+  <way id='28'><nd ref='132'/><nd ref='133'/><tag k='highway' v='service'/><tag k='access' v='private'/></way>
+  <way id='29'><nd ref='134'/><nd ref='135'/><tag k='highway' v='pedestrian'/><tag k='name' v='Rue Piétonne'/></way>
+  <way id='30'><nd ref='136'/><nd ref='137'/><tag k='highway' v='trunk'/><tag k='motorroad' v='yes'/>
+    <tag k='oneway' v='yes'/><tag k='maxspeed' v='80'/></way>
+  <way id='31'><nd ref='140'/><nd ref='141'/><nd ref='142'/><nd ref='143'/><nd ref='144'/><nd ref='145'/>
+    <tag k='highway' v='unclassified'/><tag k='name' v='Route Longue'/></way>
 </osm>
 )";
 
@@ -90,13 +143,13 @@ class Osm2CdtTest : public ::testing::Test {
 TEST_F(Osm2CdtTest, FixtureIsSplitAtJunctionsAndCutAtQNodeBorders) {
   const std::string out = dir.path("fixture.cdt");
   const zgeo_osm::ConvertSummary summary = convert(write("fixture.osm", kFixture), out);
-  EXPECT_EQ(summary.ways, 4u);
-  EXPECT_EQ(summary.elements, 5u);
+  // The first five ways: four roads, five elements; the attribute table's
+  // twelve ways: fifteen elements.
+  EXPECT_EQ(summary.ways, 4u + 12u);
+  EXPECT_EQ(summary.elements, 5u + 15u);
   EXPECT_EQ(summary.dropped.at("highway=footway"), 1u);
-  EXPECT_EQ(summary.stats.elements_per_class[2], 2u);
-  EXPECT_EQ(summary.stats.elements_per_class[3], 1u);
-  EXPECT_EQ(summary.stats.elements_per_class[6], 1u);
-  EXPECT_EQ(summary.stats.elements_per_class[9], 1u);
+  const uint32_t per_class[10] = {4, 1, 2, 1 + 2, 2, 2, 1 + 2, 1, 1, 1};
+  for (uint32_t c = 0; c < 10; ++c) EXPECT_EQ(summary.stats.elements_per_class[c], per_class[c]) << c;
   EXPECT_EQ(summary.bytes, std::filesystem::file_size(out));
 
   ReadDataset d = read_dataset(out, at(43.72, 7.39), at(43.75, 7.45));
@@ -106,7 +159,7 @@ TEST_F(Osm2CdtTest, FixtureIsSplitAtJunctionsAndCutAtQNodeBorders) {
     EXPECT_EQ(d.level[c], 14u);
     EXPECT_LE(d.shift[c], 5u);
   }
-  ASSERT_EQ(d.elements.size(), 5u);
+  ASSERT_EQ(d.elements.size(), 20u);
 
   // The primary road: two elements, indexes 0 and 1 of package 55 in the
   // QNode of its first node, meeting at node 3.
@@ -157,7 +210,7 @@ TEST_F(Osm2CdtTest, AttributesSpeedsAndJunctionLinksReadBack) {
     EXPECT_EQ(a.speed_limit, 90u);
     EXPECT_EQ(a.average_speed, 70u);  // the primary class default, below the limit
     EXPECT_EQ(a.end_qnr, q1);
-    EXPECT_EQ(a.heading, 1u);  // north-east
+    EXPECT_EQ(a.heading, 0u);  // 36 degrees east of north: octant 0, truncated
     EXPECT_EQ(a.length, 250u);  // 272 m, stored as the nearest table length
     EXPECT_EQ(a.coarser, 1u);     // the primary road is in the level-13 network
     ASSERT_EQ(attrs.find(side, a), 0u);
@@ -182,6 +235,90 @@ TEST_F(Osm2CdtTest, AttributesSpeedsAndJunctionLinksReadBack) {
     ASSERT_EQ(links.get_links(first, 0, at_start, false), 0u);
     EXPECT_EQ(at_start.link_count, 0u);  // a dead end
   });
+}
+
+// The attribute table on the fixture's ways 20 and up: every element's
+// direction code, flags, heading octant (first point to last, truncated),
+// average speed as the readers report it and length, read back through the
+// engine's attribute reader.
+TEST_F(Osm2CdtTest, AttributeTableReadsBackOnEveryElement) {
+  const std::string in = write("fixture.osm", kFixture), out = dir.path("fixture.cdt");
+  convert(in, out);
+  struct Expected {
+    int64_t way;
+    uint32_t package;
+    uint8_t direction;
+    uint16_t flags;
+    uint8_t heading;
+    uint8_t average_kmh;  // as reported
+    uint8_t speed_limit_kmh;
+    const char* what;
+  };
+  const Expected table[] = {
+      {20, 57, 1, 0x0001, 2, 50, 0, "roundabout, north arc (east overall)"},
+      {20, 57, 1, 0x0001, 6, 50, 0, "roundabout, south arc (west overall)"},
+      {21, 59, 3, 0x1000, 2, 30, 0, "living street"},
+      {22, 53, 1, 0x000C, 2, 110, 0, "toll motorway to the off-ramp"},
+      {22, 53, 1, 0x000C, 2, 110, 0, "toll motorway after it"},
+      {23, 53, 1, 0x000A, 3, 60, 0, "off-ramp: link speed capped"},
+      {24, 53, 1, 0x000E, 0, 60, 0, "toll on-ramp, 44 degrees: octant 0"},
+      {25, 56, 3, 0x0010, 0, 60, 0, "tunnel"},
+      {26, 56, 3, 0x0000, 0, 60, 0, "bridge: no flag"},
+      {27, 59, 3, 0x0020, 2, 30, 0, "destination only"},
+      {28, 60, 0, 0x0000, 0, 20, 0, "private: no cars"},
+      {29, 61, 0, 0x0000, 6, 10, 0, "pedestrian: no cars"},
+      {30, 54, 1, 0x0008, 4, 90, 80, "motor road trunk at 90, 206 degrees: octant 4"},
+      {31, 58, 3, 0x0000, 1, 40, 0, "13.2 km way, first piece"},
+      {31, 58, 3, 0x0000, 0, 40, 0, "13.2 km way, second piece"},
+  };
+  // The builder's elements of each way, in order along it, with their ids.
+  const zgeo_osm::OsmExtract extract = zgeo_osm::read_osm_file(in);
+  const zgeo_osm::RoadNetwork net = zgeo_osm::build_road_network(extract, std::nullopt);
+  const zgeo_osm::TiledRoads roads = zgeo_osm::tile_road_network(net, extract);
+  std::map<int64_t, std::vector<uint32_t>> by_way;
+  for (uint32_t e = 0; e < net.elements.size(); ++e) by_way[net.elements[e].way_id].push_back(e);
+  std::map<uint32_t, uint32_t> stored_lengths;  // by element
+  const ReadDataset d = read_dataset(out, at(43.72, 7.39), at(43.75, 7.45), [&](zcore::GMapDataManager& manager) {
+    std::map<int64_t, size_t> seen;
+    for (const Expected& x : table) {
+      SCOPED_TRACE(x.what);
+      const std::vector<uint32_t>& elements = by_way[x.way];
+      const size_t k = seen[x.way]++;
+      ASSERT_LT(k, elements.size());
+      const zcore::ElementId id = roads.ids[elements[k]];
+      EXPECT_EQ(id.package(), x.package);
+      zcore::GStreetAttrReader attrs(&manager);
+      ASSERT_EQ(attrs.load(id.qnr), 0u);
+      zcore::GSegmentAttrPart a;
+      ASSERT_EQ(attrs.find(id, a), 0u);
+      EXPECT_EQ(a.direction, x.direction);
+      EXPECT_EQ(a.flags, x.flags);
+      EXPECT_EQ(a.heading, x.heading);
+      EXPECT_EQ(a.average_speed, x.average_kmh);
+      EXPECT_EQ(a.speed_limit, x.speed_limit_kmh);
+      EXPECT_EQ(a.access, 0u);
+      stored_lengths[elements[k]] = a.length;
+    }
+    for (const auto& [way, n] : seen) EXPECT_EQ(n, by_way[way].size()) << "way " << way;
+  });
+  // Lengths: the nearest storable length of the polyline read back, at
+  // most 12,750 m; the long way's two pieces meet at node 142.
+  auto metres_of = [&](uint32_t e) {
+    const auto& line = d.elements.at({roads.ids[e].qnr, roads.ids[e].index_word});
+    double metres = 0;
+    for (size_t i = 0; i + 1 < line.size(); ++i) metres += metres_between(line[i], line[i + 1]);
+    return metres;
+  };
+  for (const auto& [e, stored] : stored_lengths) {
+    const double metres = metres_of(e);
+    EXPECT_LE(stored, 12750u);
+    EXPECT_NEAR(stored, metres, metres > 300 ? 25.0 : 12.5) << "way " << net.elements[e].way_id;
+  }
+  const auto& long_way = by_way[31];
+  ASSERT_EQ(long_way.size(), 2u);
+  EXPECT_EQ(net.elements[long_way[0]].last_node, 142);
+  EXPECT_EQ(net.elements[long_way[1]].first_node, 142);
+  EXPECT_GT(metres_of(long_way[0]) + metres_of(long_way[1]), 12750.0);
 }
 
 // Levels 13 and 12 carry the coarser networks over the level-14 ids: the
@@ -651,16 +788,47 @@ TEST(OsmBoundary, RingAssembly) {
   for (const auto& c : cases) EXPECT_EQ(zgeo_osm::assemble_rings(c.ways), c.rings);
 }
 
-TEST(OsmAttributes, StoredLengthAndHeading) {
+// (The heading octant is the engine's heading_octant, tested with it.)
+TEST(OsmAttributes, StoredLength) {
   const std::pair<double, uint32_t> lengths[] = {{0, 0}, {6, 0}, {7, 12}, {260, 250}, {290, 300}, {330, 350},
                                                  {20000, 12750}};
   for (const auto& [metres, stored] : lengths) EXPECT_EQ(zgeo_osm::stored_length(metres), stored) << metres;
-  const PackedGeoCoordinate o{1u << 31, 1u << 30};  // on the equator
-  EXPECT_EQ(zgeo_osm::heading_octant(o, {o.x, o.y + 1000}), 0u);
-  EXPECT_EQ(zgeo_osm::heading_octant(o, {o.x + 1000, o.y}), 2u);
-  EXPECT_EQ(zgeo_osm::heading_octant(o, {o.x, o.y - 1000}), 4u);
-  EXPECT_EQ(zgeo_osm::heading_octant(o, {o.x - 1000, o.y}), 6u);
-  EXPECT_EQ(zgeo_osm::heading_octant(o, {o.x - 1000, o.y + 1000}), 7u);
+}
+
+// Ways longer than 12,750 m in one segment: split at new points into pieces
+// of equal length that meet at those points only.
+TEST(OsmRoadNetwork, LongSegmentsAreSplitAtNewPoints) {
+  const struct {
+    double north;  // degrees of latitude from 43.0
+    size_t pieces;
+  } cases[] = {{0.11, 1}, {0.13, 2}, {0.33, 3}, {0.50, 5}};
+  for (const auto& c : cases) {
+    zgeo_osm::OsmExtract extract;
+    extract.nodes[1] = {74000000, 430000000};
+    extract.nodes[2] = {74000000, 430000000 + static_cast<int32_t>(c.north * 1e7)};
+    zgeo_osm::OsmWay way;
+    way.id = 7;
+    way.road.road_class = 5;
+    way.nodes = {1, 2};
+    extract.ways.push_back(way);
+    const zgeo_osm::RoadNetwork net = zgeo_osm::build_road_network(extract, std::nullopt);
+    ASSERT_EQ(net.elements.size(), c.pieces) << c.north;
+    const double total = c.north * 111195.0;
+    std::set<int64_t> inner;
+    for (size_t i = 0; i < net.elements.size(); ++i) {
+      const auto& e = net.elements[i];
+      EXPECT_NEAR(zgeo_osm::polyline_metres(e.points), total / c.pieces, 2.0) << c.north << " piece " << i;
+      EXPECT_LE(zgeo_osm::polyline_metres(e.points), 12750.5);
+      EXPECT_EQ(e.first_node, i == 0 ? 1 : net.elements[i - 1].last_node);
+      if (i + 1 < net.elements.size()) {
+        EXPECT_LT(e.last_node, 0);  // below every OSM id
+        EXPECT_TRUE(inner.insert(e.last_node).second);
+        EXPECT_EQ(e.points.back(), net.elements[i + 1].points.front());
+      } else {
+        EXPECT_EQ(e.last_node, 2);
+      }
+    }
+  }
 }
 
 TEST_F(Osm2CdtTest, StreetNamesRouteNamesAndGeometryThroughTheEngine) {
@@ -986,10 +1154,6 @@ TEST_F(Osm2CdtTest, BadInputFailsAndLeavesNoContainer) {
   };
   const Case cases[] = {
       {"truncated", fixture.substr(0, fixture.find("<way id='11'") + 20), std::nullopt, "cannot read"},
-      {"missing node",
-       std::string(fixture).replace(fixture.find("<nd ref='5'/><tag k='highway' v='residential'"), 13,
-                                    "<nd ref='99'/>"),
-       std::nullopt, "node 99"},
       {"box outside", fixture, zgeo_osm::GeoBox{10, 10, 11, 11}, "box"},
       {"no roads", "<osm version='0.6'><node id='1' lat='1' lon='1'/></osm>", std::nullopt, "no road"},
       {"unknown country", fixture, std::nullopt, "country code", "XYZ"},
@@ -1055,6 +1219,49 @@ TEST(OsmMapping, ClassesAndAttributes) {
   EXPECT_EQ(reason, "highway=steps");
   EXPECT_FALSE(zgeo_osm::map_road_tags(MapTags{{"highway", "pedestrian"}, {"area", "yes"}}, &reason));
   EXPECT_FALSE(zgeo_osm::map_road_tags(MapTags{{"building", "yes"}}));
+}
+
+TEST(OsmMapping, AttributeFlagsAndDirectionCodes) {
+  using Tags = std::initializer_list<std::pair<const std::string, std::string>>;
+  const struct {
+    Tags tags;
+    uint16_t flags;
+    uint8_t direction;
+  } cases[] = {
+      {{{"highway", "primary"}}, 0, 3},
+      {{{"highway", "tertiary"}, {"junction", "roundabout"}}, 0x0001, 1},
+      {{{"highway", "primary_link"}}, 0x0002, 3},
+      {{{"highway", "primary"}, {"toll", "yes"}}, 0x0004, 3},
+      {{{"highway", "motorway"}}, 0x0008, 1},
+      {{{"highway", "motorway_link"}, {"oneway", "yes"}}, 0x000A, 1},
+      {{{"highway", "trunk"}, {"motorroad", "yes"}}, 0x0008, 3},
+      {{{"highway", "trunk"}, {"motorroad", "no"}}, 0, 3},
+      {{{"highway", "secondary"}, {"tunnel", "yes"}}, 0x0010, 3},
+      {{{"highway", "secondary"}, {"tunnel", "building_passage"}}, 0, 3},
+      {{{"highway", "secondary"}, {"bridge", "yes"}}, 0, 3},
+      {{{"highway", "track"}}, 0x0020, 3},
+      {{{"highway", "service"}}, 0, 3},
+      {{{"highway", "service"}, {"service", "driveway"}}, 0x0020, 3},
+      {{{"highway", "residential"}, {"access", "destination"}}, 0x0020, 3},
+      {{{"highway", "residential"}, {"motor_vehicle", "delivery"}}, 0x0020, 3},
+      {{{"highway", "residential"}, {"vehicle", "customers"}, {"motorcar", "yes"}}, 0, 3},  // the most specific
+      {{{"highway", "living_street"}}, 0x1000, 3},
+      {{{"highway", "pedestrian"}}, 0, 0},
+      {{{"highway", "residential"}, {"access", "private"}}, 0, 0},
+      {{{"highway", "residential"}, {"access", "no"}, {"oneway", "yes"}}, 0, 0},
+      {{{"highway", "residential"}, {"motorcar", "no"}, {"access", "yes"}}, 0, 0},
+      {{{"highway", "residential"}, {"access", "no"}, {"motor_vehicle", "yes"}}, 0, 3},
+      {{{"highway", "residential"}, {"access", "private"}, {"motorcar", "destination"}}, 0x0020, 3},
+      {{{"highway", "residential"}, {"oneway", "-1"}}, 0, 2},
+  };
+  for (const auto& c : cases) {
+    const auto road = zgeo_osm::map_road_tags(MapTags(c.tags));
+    ASSERT_TRUE(road);
+    std::string tags;
+    for (const auto& [k, v] : c.tags) tags += k + "=" + v + " ";
+    EXPECT_EQ(zgeo_osm::attribute_flags(*road), c.flags) << tags;
+    EXPECT_EQ(zgeo_osm::direction_code(*road), c.direction) << tags;
+  }
 }
 
 TEST(OsmMapping, PoiCategories) {
@@ -1405,6 +1612,101 @@ TEST_P(Osm2CdtExtracts, NearestRoadAtANodeOfANamedStreetIsThatStreet) {
               probes.size(), all.size());
 }
 
+// The elements of the ways tagged tunnel=yes in the file (read here
+// with libosmium, not through the builder) carry flag 0x10, and no others.
+TEST_P(Osm2CdtExtracts, TunnelFlagOnTheElementsOfTunnelWaysOnly) {
+  ZGEO_CONVERTED(c);
+  const std::map<int64_t, std::string> tunnel =
+      way_tag_values(std::string(ZGEO_SHARED_DATA_DIR) + "/osm/" + GetParam(), "tunnel");
+  uint32_t tunnels = 0, checked = 0;
+  with_dataset(c->output, [&](zcore::GMapDataManager& manager) {
+    zcore::GStreetAttrReader attrs(&manager);
+    for (uint32_t e = 0; e < c->net.elements.size(); ++e) {
+      const zcore::ElementId id = c->roads.ids[e];
+      zcore::GSegmentAttrPart a;
+      ASSERT_EQ(attrs.load(id.qnr), 0u);
+      ASSERT_EQ(attrs.find(id, a), 0u);
+      auto it = tunnel.find(c->net.elements[e].way_id);
+      const bool is_tunnel = it != tunnel.end() && it->second == "yes";
+      EXPECT_EQ((a.flags & zcore::kAttrFlagTunnel) != 0, is_tunnel) << "way " << c->net.elements[e].way_id;
+      tunnels += is_tunnel;
+      ++checked;
+    }
+  });
+  std::printf("%s: %u of %u elements in tunnels\n", GetParam(), tunnels, checked);
+  if (std::string(GetParam()) == "monaco.osm.pbf") {
+    EXPECT_GT(tunnels, 50u);
+  }
+}
+
+// No element is longer than the longest storable length (Andorra has a way
+// of 13.5 km), and each stores the nearest length to its polyline's.
+TEST_P(Osm2CdtExtracts, EveryElementFitsItsStoredLength) {
+  ZGEO_CONVERTED(c);
+  double longest = 0;
+  with_dataset(c->output, [&](zcore::GMapDataManager& manager) {
+    zcore::GStreetAttrReader attrs(&manager);
+    for (uint32_t e = 0; e < c->net.elements.size(); ++e) {
+      const zcore::ElementId id = c->roads.ids[e];
+      const auto& line = c->d.elements.at({id.qnr, id.index_word});
+      double metres = 0;
+      for (size_t i = 0; i + 1 < line.size(); ++i) metres += metres_between(line[i], line[i + 1]);
+      longest = std::max(longest, metres);
+      zcore::GSegmentAttrPart a;
+      ASSERT_EQ(attrs.load(id.qnr), 0u);
+      ASSERT_EQ(attrs.find(id, a), 0u);
+      EXPECT_NEAR(a.length, metres, 25.5) << "way " << c->net.elements[e].way_id;
+    }
+  });
+  EXPECT_LE(longest, 12775.0);
+  std::printf("%s: longest element %.0f m\n", GetParam(), longest);
+}
+
+// At 1,000 random positions, each within 300 m of a point of a road of the
+// classes asked (so that the nearest lies within the tiles searched), the
+// nearest-road search gives a road as near as the nearest of every decoded
+// polyline of those classes.
+TEST_P(Osm2CdtExtracts, NearestRoadAgreesWithABruteForceSearch) {
+  ZGEO_CONVERTED(c);
+  std::mt19937 random(20261227);
+  std::vector<std::pair<std::pair<uint32_t, uint32_t>, const std::vector<PackedGeoCoordinate>*>> lines;
+  for (const auto& [key, line] : c->d.elements) lines.push_back({key, &line});
+  auto distance_to = [](const std::vector<PackedGeoCoordinate>& line, const PackedGeoCoordinate& p) {
+    std::vector<PackedGeoCoordinate> rel;
+    for (const auto& q : line) rel.push_back({q.x - p.x, q.y - p.y});
+    uint32_t best = 0x7FFFFFFF;
+    zcore::nearest_on_relative_polyline(rel.data(), static_cast<uint32_t>(rel.size()), best, nullptr, nullptr);
+    return best;
+  };
+  uint32_t agreed = 0;
+  with_dataset(c->output, [&](zcore::GMapDataManager& manager) {
+    for (int i = 0; i < 1000; ++i) {
+      const uint32_t mask = i % 4 == 3 ? 0x1FFu & ~(0x7u << (random() % 7)) : 0x1FFu;
+      const auto& [key, line] = lines[random() % lines.size()];
+      const uint32_t cls = (key.second >> 24) - 53;
+      if (cls > 8 || !(mask & 1u << cls)) {
+        --i;
+        continue;
+      }
+      const PackedGeoCoordinate& base = (*line)[random() % line->size()];
+      // Up to about 300 m in each direction.
+      const PackedGeoCoordinate p{base.x + static_cast<uint32_t>(static_cast<int32_t>(random() % 60001) - 30000),
+                                  base.y + static_cast<uint32_t>(static_cast<int32_t>(random() % 60001) - 30000)};
+      uint32_t best = 0x7FFFFFFF;
+      for (const auto& [k, l] : lines) {
+        const uint32_t c2 = (k.second >> 24) - 53;
+        if (c2 <= 8 && (mask & 1u << c2)) best = std::min(best, distance_to(*l, p));
+      }
+      zcore::ElementId found;
+      ASSERT_EQ(zcore::find_nearest_road_element(&manager, p, mask, found, nullptr, nullptr), 0u) << i;
+      const uint32_t got = distance_to(c->d.elements.at({found.qnr, found.index_word}), p);
+      EXPECT_EQ(got, best) << "position " << i << " at " << p.x << "," << p.y << " mask " << mask;
+      agreed += got == best;
+    }
+  });
+  std::printf("%s: the nearest road agrees with the brute-force search at %u of 1000 positions\n", GetParam(), agreed);
+}
+
 // The junction at each end of a sample of elements links exactly the other
 // elements that start or end at that OSM node; a one-way element's
 // direction follows its way's node order.
@@ -1470,7 +1772,8 @@ TEST_P(Osm2CdtExtracts, JunctionLinksAndOneWayDirections) {
       ASSERT_EQ(attrs.load(id.qnr), 0u);
       zcore::GSegmentAttrPart a;
       ASSERT_EQ(attrs.find(id, a), 0u);
-      const uint32_t want = way.road.oneway > 0 ? 1u : 2u;
+      // A one-way road closed to cars has direction code 0.
+      const uint32_t want = way.road.no_cars ? 0u : way.road.oneway > 0 ? 1u : 2u;
       EXPECT_EQ(a.direction, want) << "way " << way.id;
       oneway_ok += a.direction == want;
     }

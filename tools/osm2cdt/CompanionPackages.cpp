@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/geometry/GeoDistance.h"
 #include "common/geometry/Qnr.h"
 #include "fixtures/StreetAttrWriter.h"
 #include "fixtures/StreetInfoWriter.h"
@@ -50,25 +51,6 @@ uint32_t stored_length(double metres) {
     if (std::fabs(t - metres) < std::fabs(best - metres)) best = t;
   }
   return best;
-}
-
-uint8_t heading_octant(zcore::PackedGeoCoordinate a, zcore::PackedGeoCoordinate b) {
-  double deg = bearing_degrees(a, b);
-  if (deg < 0) deg += 360.0;
-  return static_cast<uint8_t>(static_cast<uint32_t>(std::floor((deg + 22.5) / 45.0)) % 8);
-}
-
-double polyline_metres(const std::vector<zcore::PackedGeoCoordinate>& points) {
-  double total = 0;
-  for (size_t i = 0; i + 1 < points.size(); ++i) {
-    double lon_a, lat_a, lon_b, lat_b;
-    map_point_degrees(points[i], lon_a, lat_a);
-    map_point_degrees(points[i + 1], lon_b, lat_b);
-    const double k = 6371000.0 * M_PI / 180.0;
-    const double dx = (lon_b - lon_a) * std::cos(lat_a * M_PI / 180.0) * k, dy = (lat_b - lat_a) * k;
-    total += std::sqrt(dx * dx + dy * dy);
-  }
-  return total;
 }
 
 CompanionPackages build_companion_packages(const RoadNetwork& net, const TiledRoads& roads,
@@ -132,13 +114,12 @@ CompanionPackages build_companion_packages(const RoadNetwork& net, const TiledRo
         const RoadElementSpec& element = net.elements[e];
         spec.ids.push_back(roads.ids[e]);
         zgeo_fixtures::AttrRecordSpec r;
-        r.direction = road.oneway > 0 ? 1 : road.oneway < 0 ? 2 : 3;
+        r.direction = direction_code(road);
         r.coarser = roads.ids[e].package() - zcore::kFirstRoadPackage < coarser_classes;
         r.end_qnr = end_qnr_of(e);
-        r.heading = heading_octant(element.points[0], element.points[1]);
+        r.heading = zcore::heading_octant(element.points.front(), element.points.back());
         r.length = stored_length(polyline_metres(element.points));
-        r.flags = (road.roundabout ? kFlagRoundabout : 0) | (road.tunnel ? kFlagTunnel : 0) |
-                  (road.toll ? kFlagToll : 0) | (road.link ? kFlagLink : 0) | (road.bridge ? kFlagBridge : 0);
+        r.flags = attribute_flags(road);
         spec.records.push_back(r);
         limits.push_back(road.maxspeed_kmh);
         const uint32_t fallback = default_speed_kmh(road.road_class);

@@ -27,14 +27,6 @@ struct RoutingLevel {
 };
 inline constexpr RoutingLevel kRoutingLevels[] = {{14, 9}, {13, 3}, {12, 2}};
 
-// Stored attribute flags (13 bits) that this builder sets. Bits 0x2 and 0x8
-// steer the readers' average speeds and are left clear.
-inline constexpr uint16_t kFlagRoundabout = 0x01;
-inline constexpr uint16_t kFlagTunnel = 0x04;
-inline constexpr uint16_t kFlagToll = 0x10;
-inline constexpr uint16_t kFlagLink = 0x20;
-inline constexpr uint16_t kFlagBridge = 0x80;
-
 struct CompanionPackages {
   // (qnr, package id) to body.
   std::map<std::pair<uint32_t, uint32_t>, zgeo_fixtures::Bytes> bodies;
@@ -55,12 +47,8 @@ CompanionPackages build_companion_packages(const RoadNetwork& net, const TiledRo
                                            const OsmExtract& extract, const TurnRestrictions& restrictions = {},
                                            const std::vector<zgeo_fixtures::HouseNumberSpec>& numbers = {});
 
-// The heading octant (0 north, clockwise in steps of 45 degrees) from a to b.
-uint8_t heading_octant(zcore::PackedGeoCoordinate a, zcore::PackedGeoCoordinate b);
 // The nearest length the attribute records can store: 0, 12, 25, 37, 50,
 // 62, 75, 87, 100, 125 ... 250, 300 m or 50 m steps up to 12,750 m.
 uint32_t stored_length(double metres);
-// Length of a polyline in metres.
-double polyline_metres(const std::vector<zcore::PackedGeoCoordinate>& points);
 
 }  // namespace zgeo_osm

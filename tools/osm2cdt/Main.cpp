@@ -6,10 +6,17 @@
 
 namespace {
 
-int usage() {
-  std::cerr << "usage: zgeo-osm2cdt [--bbox WEST,SOUTH,EAST,NORTH] [--country ISO3] INPUT OUTPUT.cdt\n"
-               "  INPUT: OpenStreetMap XML (.osm, .osm.gz, .osm.bz2) or PBF (.osm.pbf)\n";
-  return 2;
+// The usage text: on stdout with exit status 0 when asked for, else on
+// stderr with status 2.
+int usage(bool asked) {
+  (asked ? std::cout : std::cerr)
+      << "usage: zgeo-osm2cdt [--bbox WEST,SOUTH,EAST,NORTH] [--country ISO3] INPUT OUTPUT.cdt\n"
+         "  INPUT: OpenStreetMap XML (.osm, .osm.gz, .osm.bz2) or PBF (.osm.pbf); ways whose nodes\n"
+         "         the extract does not all hold are converted in the runs of nodes it holds\n"
+         "  --bbox: keep what lies inside the box, cutting roads at its border\n"
+         "  --country: the ISO 3166 alpha-3 code of the whole extract (default: from its\n"
+         "             admin_level=2 boundaries)\n";
+  return asked ? 0 : 2;
 }
 
 }  // namespace
@@ -19,6 +26,7 @@ int main(int argc, char** argv) {
   options.progress = true;
   std::vector<std::string> positional;
   for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) return usage(true);
     if (std::strcmp(argv[i], "--bbox") == 0 && i + 1 < argc) {
       options.box = zgeo_osm::parse_box(argv[++i]);
       if (!options.box) {
@@ -28,12 +36,12 @@ int main(int argc, char** argv) {
     } else if (std::strcmp(argv[i], "--country") == 0 && i + 1 < argc) {
       options.country = argv[++i];
     } else if (argv[i][0] == '-' && argv[i][1] != 0) {
-      return usage();
+      return usage(false);
     } else {
       positional.push_back(argv[i]);
     }
   }
-  if (positional.size() != 2) return usage();
+  if (positional.size() != 2) return usage(false);
   options.input = positional[0];
   options.output = positional[1];
   try {

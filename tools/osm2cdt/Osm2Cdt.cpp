@@ -85,6 +85,8 @@ ConvertSummary convert_osm(const ConvertOptions& options) {
   summary.elements = static_cast<uint32_t>(net.elements.size());
   summary.dropped = extract.dropped;
   for (const auto& [reason, n] : net.dropped) summary.dropped[reason] += n;
+  summary.missing_nodes = net.missing_nodes;
+  summary.ways_with_missing_nodes = net.ways_with_missing_nodes;
   note_unwritten(summary.dropped);
   const TurnRestrictions restrictions = plan_turn_restrictions(net, extract);
   summary.turn_restrictions = restrictions.written;
@@ -139,6 +141,10 @@ void print_summary(std::ostream& out, const ConvertSummary& s) {
     out << "  dropped: " << reason;
     if (n) out << ": " << n;
     out << "\n";
+  }
+  if (s.missing_nodes) {
+    out << "  dropped: way nodes missing from the extract: " << s.missing_nodes << " in " << s.ways_with_missing_nodes
+        << " ways\n";
   }
 }
 

@@ -32,6 +32,8 @@ struct ConvertSummary {
   uint32_t elements_with_numbers = 0;       // road elements with house numbers
   uint64_t bytes = 0;                       // container size
   std::map<std::string, uint32_t> dropped;  // left out, by reason
+  uint32_t missing_nodes = 0;               // way nodes the extract does not hold
+  uint32_t ways_with_missing_nodes = 0;     // the ways that reference them
   std::vector<std::string> notes;           // what the country package came from
 };
 

@@ -1,6 +1,7 @@
 #include "osm2cdt/OsmMapping.h"
 
 #include <cstring>
+#include <initializer_list>
 
 namespace zgeo_osm {
 namespace {
@@ -38,7 +39,35 @@ bool is_yes(const char* v) {
 
 std::string text_of(const char* v) { return v ? std::string(v) : std::string(); }
 
+bool is_one_of(const char* v, std::initializer_list<const char*> values) {
+  if (!v) return false;
+  for (const char* value : values) {
+    if (std::strcmp(v, value) == 0) return true;
+  }
+  return false;
+}
+
+// The access value that applies to cars: the most specific of the keys
+// present, or null.
+const char* car_access(const TagSource& tags) {
+  for (const char* key : {"motorcar", "motor_vehicle", "vehicle", "access"}) {
+    if (const char* v = tags.get(key)) return v;
+  }
+  return nullptr;
+}
+
 }  // namespace
+
+uint16_t attribute_flags(const RoadTags& road) {
+  return (road.roundabout ? kFlagRoundabout : 0) | (road.link ? kFlagLink : 0) | (road.toll ? kFlagToll : 0) |
+         (road.motorway ? kFlagMotorway : 0) | (road.tunnel ? kFlagTunnel : 0) |
+         (road.through_discouraged ? kFlagThroughDiscouraged : 0) | (road.living_street ? kFlagLivingStreet : 0);
+}
+
+uint8_t direction_code(const RoadTags& road) {
+  if (road.no_cars) return 0;
+  return road.oneway > 0 ? 1 : road.oneway < 0 ? 2 : 3;
+}
 
 uint32_t default_speed_kmh(uint32_t road_class) { return road_class < 10 ? kDefaultSpeeds[road_class] : 0; }
 
@@ -118,11 +147,19 @@ std::optional<RoadTags> map_road_tags(const TagSource& tags, std::string* reason
   else if (oneway && std::strcmp(oneway, "no") == 0) road.oneway = 0;
   else if (road.roundabout || (highway && std::strcmp(highway, "motorway") == 0)) road.oneway = 1;
 
-  const char* tunnel = tags.get("tunnel");
-  road.tunnel = tunnel && std::strcmp(tunnel, "no") != 0;
-  const char* bridge = tags.get("bridge");
-  road.bridge = bridge && std::strcmp(bridge, "no") != 0;
+  // Only real tunnels: building passages, culverts and avalanche
+  // protectors are no tunnel a route should avoid. Bridges are not kept:
+  // no reader gives them a meaning.
+  road.tunnel = is_yes(tags.get("tunnel"));
   road.toll = is_yes(tags.get("toll"));
+  road.motorway = is_one_of(highway, {"motorway", "motorway_link"}) || is_yes(tags.get("motorroad"));
+  road.living_street = is_one_of(highway, {"living_street"});
+  const char* access = car_access(tags);
+  road.no_cars = is_one_of(highway, {"pedestrian"}) || is_one_of(access, {"no", "private"});
+  const char* service = tags.get("service");
+  road.through_discouraged = is_one_of(highway, {"track"}) ||
+                             (is_one_of(highway, {"service"}) && service && *service) ||
+                             is_one_of(access, {"destination", "delivery", "customers"});
   if (const char* maxspeed = tags.get("maxspeed")) road.maxspeed_kmh = parse_maxspeed_kmh(maxspeed);
   road.name = text_of(tags.get("name"));
   road.ref = text_of(tags.get("ref"));

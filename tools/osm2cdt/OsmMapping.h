@@ -15,9 +15,12 @@ struct RoadTags {
   bool ferry = false;            // route=ferry
   int oneway = 0;                // 0 both ways, 1 forward only, -1 backward only
   bool roundabout = false;       // junction=roundabout (implies oneway)
-  bool tunnel = false;
-  bool bridge = false;
-  bool toll = false;
+  bool tunnel = false;           // tunnel=yes
+  bool toll = false;             // toll=yes
+  bool motorway = false;         // highway=motorway, motorway_link or motorroad=yes
+  bool living_street = false;    // highway=living_street
+  bool through_discouraged = false;  // track, service=*, or access for destination, delivery, customers
+  bool no_cars = false;          // pedestrian, or the most specific car access is no or private
   uint32_t maxspeed_kmh = 0;     // 0 unknown
   std::string name;              // name
   std::string ref;               // ref (route names), ';' separated as in OSM
@@ -35,6 +38,24 @@ class TagSource {
 // cycleways, steps, construction, proposed...). `reason` names why a way
 // with a highway tag was left out.
 std::optional<RoadTags> map_road_tags(const TagSource& tags, std::string* reason = nullptr);
+
+// Stored attribute flags (13 bits) that the builder writes; docs/formats.md
+// ("Attribute flags") lists every bit the readers give a meaning to.
+inline constexpr uint16_t kFlagRoundabout = 0x0001;
+inline constexpr uint16_t kFlagLink = 0x0002;
+inline constexpr uint16_t kFlagToll = 0x0004;
+inline constexpr uint16_t kFlagMotorway = 0x0008;
+inline constexpr uint16_t kFlagTunnel = 0x0010;
+inline constexpr uint16_t kFlagThroughDiscouraged = 0x0020;
+inline constexpr uint16_t kFlagLivingStreet = 0x1000;
+
+// The attribute flags of a road.
+uint16_t attribute_flags(const RoadTags& road);
+
+// The direction code of a road: 0 when cars may not use it (pedestrians,
+// who ignore direction codes, still walk it), 1 one-way forward, 2 one-way
+// backward, 3 both ways.
+uint8_t direction_code(const RoadTags& road);
 
 // The class default of the average speed in km/h.
 uint32_t default_speed_kmh(uint32_t road_class);

@@ -86,6 +86,67 @@ std::vector<std::vector<RunPoint>> clip_run(const std::vector<RunPoint>& run, co
   return out;
 }
 
+// Ground metres between two map points (the x difference scaled at a's
+// latitude).
+double segment_metres(zcore::PackedGeoCoordinate a, zcore::PackedGeoCoordinate b) {
+  double lon_a, lat_a, lon_b, lat_b;
+  map_point_degrees(a, lon_a, lat_a);
+  map_point_degrees(b, lon_b, lat_b);
+  const double k = 6371000.0 * M_PI / 180.0;
+  const double dx = (lon_b - lon_a) * std::cos(lat_a * M_PI / 180.0) * k, dy = (lat_b - lat_a) * k;
+  return std::sqrt(dx * dx + dy * dy);
+}
+
+// The point at `metres` along segment a-b, on the road packages' grid.
+zcore::PackedGeoCoordinate point_along(zcore::PackedGeoCoordinate a, zcore::PackedGeoCoordinate b, double metres) {
+  const double t = metres / segment_metres(a, b);
+  const auto along = [t](uint32_t u, uint32_t v) {
+    const double x = u + (static_cast<double>(v) - u) * t;
+    const uint64_t step = uint64_t{1} << kRoadShift, last = (uint64_t{1} << 32) - step;
+    return static_cast<uint32_t>(std::min(static_cast<uint64_t>(std::llround(x / step)) * step, last));
+  };
+  return {along(a.x, b.x), along(a.y, b.y)};
+}
+
+// Appends the element, split into elements of at most kMaxElementMetres
+// when it is longer: each split is at the inner point nearest to an equal
+// share of what is left, or, where one segment alone is too long, at a new
+// point on it that both pieces share (an id below every OSM id, so that
+// only they meet there). `nodes` holds the node id of every point.
+void split_to_storable_lengths(RoadElementSpec e, std::vector<int64_t> nodes, BorderIds& ids,
+                               std::vector<RoadElementSpec>& out) {
+  while (true) {
+    std::vector<double> along(e.points.size(), 0.0);
+    for (size_t i = 1; i < e.points.size(); ++i) along[i] = along[i - 1] + segment_metres(e.points[i - 1], e.points[i]);
+    const double total = along.back();
+    if (total <= kMaxElementMetres) break;
+    const double share = total / std::ceil(total / kMaxElementMetres);
+    // The inner point nearest to the share that keeps the first piece short
+    // enough.
+    size_t cut = 0;
+    for (size_t i = 1; i + 1 < e.points.size() && along[i] <= kMaxElementMetres; ++i) {
+      if (cut == 0 || std::fabs(along[i] - share) < std::fabs(along[cut] - share)) cut = i;
+    }
+    if (cut == 0 || along[cut] < share / 2) {
+      // The segment after the cut (or the first one) passes the share by
+      // far: a new point on it, at the share.
+      const size_t k = cut;
+      const zcore::PackedGeoCoordinate p = point_along(e.points[k], e.points[k + 1], share - along[k]);
+      e.points.insert(e.points.begin() + static_cast<std::ptrdiff_t>(k + 1), p);
+      nodes.insert(nodes.begin() + static_cast<std::ptrdiff_t>(k + 1), ids.next());
+      cut = k + 1;
+    }
+    RoadElementSpec piece = e;
+    piece.points.assign(e.points.begin(), e.points.begin() + static_cast<std::ptrdiff_t>(cut + 1));
+    piece.last_node = nodes[cut];
+    out.push_back(std::move(piece));
+    e.points.erase(e.points.begin(), e.points.begin() + static_cast<std::ptrdiff_t>(cut));
+    nodes.erase(nodes.begin(), nodes.begin() + static_cast<std::ptrdiff_t>(cut));
+    e.first_node = nodes.front();
+  }
+  out.push_back(std::move(e));
+}
+
 }  // namespace
 
 zcore::PackedGeoCoordinate map_point(NodeLocation loc, uint32_t shift) {
@@ -104,6 +165,12 @@ double bearing_degrees(zcore::PackedGeoCoordinate a, zcore::PackedGeoCoordinate 
   return std::atan2((lon_b - lon_a) * std::cos(lat_a * M_PI / 180.0), lat_b - lat_a) * 180.0 / M_PI;
 }
 
+double polyline_metres(const std::vector<zcore::PackedGeoCoordinate>& points) {
+  double total = 0;
+  for (size_t i = 0; i + 1 < points.size(); ++i) total += segment_metres(points[i], points[i + 1]);
+  return total;
+}
+
 RoadNetwork build_road_network(const OsmExtract& extract, const std::optional<GeoBox>& box) {
   RoadNetwork net;
   std::vector<uint32_t> order(extract.ways.size());
@@ -111,59 +178,80 @@ RoadNetwork build_road_network(const OsmExtract& extract, const std::optional<Ge
   std::stable_sort(order.begin(), order.end(),
                    [&](uint32_t a, uint32_t b) { return extract.ways[a].id < extract.ways[b].id; });
 
-  // Node use counts over all kept ways; two uses make a junction.
+  // Node use counts over all kept ways; two uses make a junction. Nodes
+  // the extract does not hold (a way cut by a plain box) are counted.
   std::unordered_map<int64_t, uint32_t> uses;
   for (const OsmWay& way : extract.ways) {
+    uint32_t missing = 0;
     for (int64_t n : way.nodes) {
-      if (!extract.nodes.count(n)) {
-        throw std::runtime_error("way " + std::to_string(way.id) + " references node " + std::to_string(n) +
-                                 ", which the extract does not hold");
-      }
-      ++uses[n];
+      if (extract.nodes.count(n)) ++uses[n];
+      else ++missing;
     }
+    net.missing_nodes += missing;
+    net.ways_with_missing_nodes += missing != 0;
   }
 
   BorderIds border_ids;
   bool any_in_box = false;
+  // One element from the points of `run` (OSM nodes or border points):
+  // quantised, without repeated neighbours, split when too long.
+  auto add_element = [&](const OsmWay& way, uint32_t wi, const std::vector<RunPoint>& part) {
+    RoadElementSpec e;
+    e.way_id = way.id;
+    e.way_index = wi;
+    e.first_node = part.front().node;
+    e.last_node = part.back().node;
+    std::vector<int64_t> nodes;
+    for (const RunPoint& point : part) {
+      const zcore::PackedGeoCoordinate p = map_point(point.loc);
+      if (e.points.empty() || !(e.points.back() == p)) {
+        e.points.push_back(p);
+        nodes.push_back(point.node);
+      }
+    }
+    if (e.points.size() < 2) {
+      ++net.dropped["element shorter than the quantisation step"];
+      return;
+    }
+    split_to_storable_lengths(std::move(e), std::move(nodes), border_ids, net.elements);
+  };
   for (uint32_t wi : order) {
     const OsmWay& way = extract.ways[wi];
     if (way.nodes.size() < 2) {
       ++net.dropped["way with fewer than two nodes"];
       continue;
     }
-    size_t start = 0;
-    for (size_t i = 1; i < way.nodes.size(); ++i) {
-      const bool last = i + 1 == way.nodes.size();
-      if (!last && uses[way.nodes[i]] < 2) continue;
-      std::vector<RunPoint> run;
-      for (size_t k = start; k <= i; ++k) run.push_back({extract.nodes.at(way.nodes[k]), way.nodes[k]});
-      start = i;
-      std::vector<std::vector<RunPoint>> parts;
-      if (box) {
-        parts = clip_run(run, *box, border_ids);
-        const bool whole = parts.size() == 1 && parts[0].front().node == run.front().node &&
-                           parts[0].back().node == run.back().node;
-        if (!parts.empty() && !whole) ++net.dropped["road elements cut at the box border (parts outside left out)"];
-      } else {
-        parts.push_back(std::move(run));
+    // Each run of nodes the extract holds is a road of its own; it is
+    // split at its junctions into elements.
+    for (size_t first = 0; first < way.nodes.size();) {
+      if (!extract.nodes.count(way.nodes[first])) {
+        ++first;
+        continue;
       }
-      for (const std::vector<RunPoint>& part : parts) {
-        any_in_box = true;
-        RoadElementSpec e;
-        e.way_id = way.id;
-        e.way_index = wi;
-        e.first_node = part.front().node;
-        e.last_node = part.back().node;
-        for (const RunPoint& point : part) {
-          const zcore::PackedGeoCoordinate p = map_point(point.loc);
-          if (e.points.empty() || !(e.points.back() == p)) e.points.push_back(p);
+      size_t end = first + 1;
+      while (end < way.nodes.size() && extract.nodes.count(way.nodes[end])) ++end;
+      size_t start = first;
+      for (size_t i = first + 1; i < end; ++i) {
+        const bool last = i + 1 == end;
+        if (!last && uses[way.nodes[i]] < 2) continue;
+        std::vector<RunPoint> run;
+        for (size_t k = start; k <= i; ++k) run.push_back({extract.nodes.at(way.nodes[k]), way.nodes[k]});
+        start = i;
+        std::vector<std::vector<RunPoint>> parts;
+        if (box) {
+          parts = clip_run(run, *box, border_ids);
+          const bool whole = parts.size() == 1 && parts[0].front().node == run.front().node &&
+                             parts[0].back().node == run.back().node;
+          if (!parts.empty() && !whole) ++net.dropped["road elements cut at the box border (parts outside left out)"];
+        } else {
+          parts.push_back(std::move(run));
         }
-        if (e.points.size() < 2) {
-          ++net.dropped["element shorter than the quantisation step"];
-          continue;
+        for (const std::vector<RunPoint>& part : parts) {
+          any_in_box = true;
+          add_element(way, wi, part);
         }
-        net.elements.push_back(std::move(e));
       }
+      first = end;
     }
   }
   if (net.elements.empty()) {

@@ -34,7 +34,13 @@ struct RoadElementSpec {
 struct RoadNetwork {
   std::vector<RoadElementSpec> elements;    // ordered by way id, then along the way
   std::map<std::string, uint32_t> dropped;  // what was left out, by reason
+  uint32_t missing_nodes = 0;               // way nodes the extract does not hold
+  uint32_t ways_with_missing_nodes = 0;     // the ways that reference them
 };
+
+// The longest length a street-attribute record can store (255 steps of
+// 50 m); longer elements are split.
+inline constexpr double kMaxElementMetres = 12750;
 
 // The map coordinate of an OSM location, rounded to a multiple of 2^shift.
 zcore::PackedGeoCoordinate map_point(NodeLocation loc, uint32_t shift = kRoadShift);
@@ -43,10 +49,18 @@ void map_point_degrees(zcore::PackedGeoCoordinate p, double& lon, double& lat);
 // Compass bearing from a to b in degrees, -180 to 180 (0 north, 90 east).
 double bearing_degrees(zcore::PackedGeoCoordinate a, zcore::PackedGeoCoordinate b);
 
-// Splits the ways. With a box, keeps what lies inside it: an element that
-// crosses the border is cut there (the cut end has a node id below every
-// OSM id, so nothing joins it). Throws std::runtime_error for a way that references a missing node
-// and when no road is left (an empty extract or a box outside the data).
+// Length of a polyline in metres.
+double polyline_metres(const std::vector<zcore::PackedGeoCoordinate>& points);
+
+// Splits the ways into elements. A way that references nodes the extract
+// does not hold (an extract cut by a plain box) is split at each of them:
+// every run of two or more nodes it holds is a road of its own, and the
+// missing nodes are counted. An element longer than kMaxElementMetres is
+// split at inner points into elements that fit. With a box, keeps what
+// lies inside it: an element that crosses the border is cut there (the cut
+// end has a node id below every OSM id, so nothing joins it). Throws
+// std::runtime_error when no road is left (an empty extract or a box
+// outside the data).
 RoadNetwork build_road_network(const OsmExtract& extract, const std::optional<GeoBox>& box);
 
 }  // namespace zgeo_osm

@@ -56,7 +56,9 @@ constexpr double kTurnDegrees = 30;
 constexpr double kStraightDegrees = 45;
 constexpr double kUTurnDegrees = 135;
 
-bool drivable_towards(const RoadTags& road, bool at_end) { return at_end ? road.oneway >= 0 : road.oneway <= 0; }
+// Direction code bit 0 drives an element towards its end, bit 1 towards its
+// start; a road closed to cars (code 0) is driven towards neither.
+bool drivable_towards(const RoadTags& road, bool at_end) { return (direction_code(road) & (at_end ? 1 : 2)) != 0; }
 
 // The elements of a way that touch a node, and those that can be driven
 // towards it.

@@ -41,4 +41,21 @@ inline uint8_t street_attr_options_byte(uint32_t level, int8_t version, bool gam
 
 inline uint32_t read_u16(const uint8_t* p) { return p[0] | uint32_t{p[1]} << 8; }
 
+// An attribute package and a link package after a 3-byte head whose bytes
+// 1-2 give the attribute package's size (cut to what follows); the rest is
+// the link package.
+struct AttrAndLinks {
+  const uint8_t* attributes;
+  size_t attribute_size;
+  const uint8_t* links;
+  size_t link_size;
+};
+inline AttrAndLinks split_attr_and_links(const uint8_t* data, size_t size) {
+  const uint8_t* p = data + kLinksHead;
+  const size_t left = size - kLinksHead;
+  size_t attr_size = read_u16(data + 1);
+  if (attr_size > left) attr_size = left;
+  return {p, attr_size, p + attr_size, left - attr_size};
+}
+
 }  // namespace zgeo_seeds

@@ -3,8 +3,15 @@
 // Entries derive from SimpleHashTable::Entry, so inserting allocates nothing.
 // Bucket counts are powers of two; the bucket of a key is an XOR fold of its
 // words (the fold chosen by the table size) masked to the table and XORed
-// with a per-table random mask. The table doubles when it is three quarters
-// full and never shrinks. It has no lock: owners guard shared tables.
+// with a per-table random mask. A table made with mixed keys spreads them
+// instead: the fold puts keys that differ in a few low bits of both words
+// (neighbouring qnrs, element ids) into a handful of buckets, so tables
+// keyed by qnr or element id on hot paths mix. There a key picks a group of
+// 8 buckets by the top bits of a multiplicative mix of its words (less the
+// lowest 3 bits), and its lowest 3 bits pick the bucket in the group, so
+// that neighbouring keys share a cache line of buckets. The table doubles
+// when it is three quarters full and never shrinks. It has no lock: owners
+// guard shared tables.
 #include <cstdint>
 
 namespace zcore {
@@ -47,9 +54,15 @@ class SimpleHashTable {
     Entry* entry = nullptr;
   };
 
+  // How a key picks its bucket.
+  enum class Buckets : uint8_t {
+    kFolded,  // the XOR fold of the key's words
+    kMixed,   // a group by a multiplicative mix of both words, in it the lowest bits
+  };
+
   // Until init the table has one bucket and no mask; it works, only slowly.
-  SimpleHashTable();
-  explicit SimpleHashTable(uint32_t requested);
+  explicit SimpleHashTable(Buckets buckets = Buckets::kFolded);
+  explicit SimpleHashTable(uint32_t requested, Buckets buckets = Buckets::kFolded);
   // Deletes the remaining entries when the table owns them.
   ~SimpleHashTable();
   SimpleHashTable(const SimpleHashTable&) = delete;
@@ -92,8 +105,9 @@ class SimpleHashTable {
   uint32_t bucket_count() const { return uint32_t{1} << m_log2; }
   uint32_t log2_buckets() const { return m_log2; }
   uint32_t mask() const { return m_mask; }
-  // 1 below 2^9 buckets, 2 up to 2^12, 3 up to 2^16, 0 above.
+  // 1 below 2^9 buckets, 2 up to 2^12, 3 up to 2^16, 0 above (folded keys).
   uint32_t hash_mode() const { return m_mode; }
+  Buckets buckets_by() const { return m_buckets_by; }
   // The bucket that holds a key.
   uint32_t bucket_of(Key key) const;
 
@@ -111,6 +125,7 @@ class SimpleHashTable {
   uint32_t m_log2 = 0;
   uint32_t m_mode = 1;
   bool m_owns_entries = true;
+  Buckets m_buckets_by = Buckets::kFolded;
   uint64_t m_random;  // the table's own generator of mask bits
 };
 

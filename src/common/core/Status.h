@@ -39,6 +39,7 @@ enum : Status {
   kNotYetAvailable = 0x48000002,
   kBadDatasetIndex = 0x48000003,
   kBrokenRecord = 0x48000004,  // a container header or node record that cannot be decoded
+  kDatasetInUse = 0x48000005,  // open_dataset while references into the dataset are held
   kEndOfIteration = 0x48000008,
 
   // 0x50: render layers.

@@ -39,11 +39,8 @@ int open_regular(const char16_t* path, uint32_t mode) {
   return fd;
 }
 
-// The 32-bit form of a platform position; 0xFFFFFFFF stands for failure.
-uint32_t low_word(off_t value) { return value < 0 ? 0xFFFFFFFFu : static_cast<uint32_t>(value); }
-
-off_t join_words(uint32_t low, uint32_t high) {
-  return static_cast<off_t>(static_cast<int64_t>((static_cast<uint64_t>(high) << 32) | low));
+int64_t join_words(uint32_t low, uint32_t high) {
+  return static_cast<int64_t>((static_cast<uint64_t>(high) << 32) | low);
 }
 
 }  // namespace
@@ -60,6 +57,7 @@ Status GFile::open(const char16_t* path, uint32_t mode) {
   }
   posix_fadvise(fd, 0, 0, POSIX_FADV_RANDOM);
   m_handle = fd;
+  m_position = 0;
   m_cache = new (std::nothrow) GFileBlockCache(this);  // none when that fails
   return kOk;
 }
@@ -70,14 +68,16 @@ uint32_t GFile::close() {
   if (!is_open()) return 0;
   const int result = ::close(m_handle);
   m_handle = -1;
+  m_position = 0;
   return result == 0 ? 1 : 0;
 }
 
-Status GFile::read(void* buffer, uint32_t count, uint32_t* bytes_read) {
+Status GFile::read_direct(uint64_t offset, void* buffer, uint32_t count, uint32_t* bytes_read) {
   auto* out = static_cast<uint8_t*>(buffer);
   uint32_t done = 0;
   while (done < count) {
-    const ssize_t n = ::read(m_handle, out + done, count - done);
+    if (offset + done > static_cast<uint64_t>(INT64_MAX)) break;
+    const ssize_t n = ::pread(m_handle, out + done, count - done, static_cast<off_t>(offset + done));
     if (n < 0) {
       if (errno == EINTR) continue;
       *bytes_read = done;
@@ -88,6 +88,12 @@ Status GFile::read(void* buffer, uint32_t count, uint32_t* bytes_read) {
   }
   *bytes_read = done;
   return done < count ? kEndOfFile : kOk;
+}
+
+Status GFile::read(void* buffer, uint32_t count, uint32_t* bytes_read) {
+  const Status s = read_direct(m_position, buffer, count, bytes_read);
+  m_position += *bytes_read;
+  return s;
 }
 
 Status GFile::read(void* buffer, uint32_t count) {
@@ -108,50 +114,62 @@ Status GFile::read_at(GPackageEntry* entry, uint32_t offset, uint32_t count) {
 }
 
 Status GFile::write(const void* buffer, uint32_t count) {
-  uint32_t position = 0;
-  if (m_cache && tell(&position) == kOk) drop_cached(position, uint64_t{position} + count);
+  if (!is_open()) return kWriteFailed;
+  if (m_cache) drop_cached(m_position, m_position + count);
   const auto* in = static_cast<const uint8_t*>(buffer);
   uint32_t done = 0;
   while (done < count) {
-    const ssize_t n = ::write(m_handle, in + done, count - done);
+    const ssize_t n = ::pwrite(m_handle, in + done, count - done, static_cast<off_t>(m_position));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return done == 0 ? kWriteFailed : kShortWrite;
     if (n == 0) break;
     done += static_cast<uint32_t>(n);
+    m_position += static_cast<uint64_t>(n);
   }
   return done < count ? kShortWrite : kOk;
 }
 
+// Seeks keep the platform's rules: no position before the start, any
+// position after the end; a closed file fails.
 Status GFile::seek(uint32_t offset_low, uint32_t offset_high) {
-  const off_t r = lseek(m_handle, join_words(offset_low, offset_high), SEEK_SET);
-  return low_word(r) == 0xFFFFFFFFu ? kSeekFailed : kOk;
+  const int64_t target = join_words(offset_low, offset_high);
+  if (!is_open() || target < 0) return kSeekFailed;
+  m_position = static_cast<uint64_t>(target);
+  return kOk;
 }
 
 Status GFile::seek_relative(uint32_t offset_low, uint32_t offset_high) {
-  const off_t r = lseek(m_handle, join_words(offset_low, offset_high), SEEK_CUR);
-  return low_word(r) == 0xFFFFFFFFu ? kSeekRelativeFailed : kOk;
+  const int64_t delta = join_words(offset_low, offset_high);
+  const int64_t current = static_cast<int64_t>(m_position);
+  if (!is_open() || (delta < 0 && current + delta < 0) || (delta > 0 && current > INT64_MAX - delta))
+    return kSeekRelativeFailed;
+  m_position = static_cast<uint64_t>(current + delta);
+  return kOk;
 }
 
 Status GFile::seek_end() {
-  const off_t r = lseek(m_handle, 0, SEEK_END);
-  return low_word(r) == 0xFFFFFFFFu ? kSeekEndFailed : kOk;
+  struct stat st;
+  if (!is_open() || fstat(m_handle, &st) != 0) return kSeekEndFailed;
+  m_position = static_cast<uint64_t>(st.st_size);
+  return kOk;
 }
 
 Status GFile::tell(uint32_t* position) {
-  *position = low_word(lseek(m_handle, 0, SEEK_CUR));
+  // A position of 0xFFFFFFFF (low word) reads as a failure, as it did
+  // through the platform call.
+  *position = is_open() ? static_cast<uint32_t>(m_position) : 0xFFFFFFFFu;
   return *position == 0xFFFFFFFFu ? kTellFailed : kOk;
 }
 
 Status GFile::truncate() {
-  const off_t position = lseek(m_handle, 0, SEEK_CUR);
-  if (position < 0) return kTruncateFailed;
-  drop_cached(static_cast<uint64_t>(position), UINT64_MAX);
-  return ftruncate(m_handle, position) == 0 ? kOk : kTruncateFailed;
+  if (!is_open()) return kTruncateFailed;
+  drop_cached(m_position, UINT64_MAX);
+  return ftruncate(m_handle, static_cast<off_t>(m_position)) == 0 ? kOk : kTruncateFailed;
 }
 
 Status GFile::size(uint32_t* size) {
   struct stat st;
-  *size = fstat(m_handle, &st) == 0 ? low_word(st.st_size) : 0xFFFFFFFFu;
+  *size = fstat(m_handle, &st) == 0 ? static_cast<uint32_t>(st.st_size) : 0xFFFFFFFFu;
   return *size == 0xFFFFFFFFu ? kSizeFailed : kOk;
 }
 

@@ -3,7 +3,9 @@
 // small scattered reads of map-data containers. The node files of the
 // map-data store derive from it and implement the same virtual operations
 // in the same order. Offsets and sizes are 32-bit; seeks take a 64-bit
-// offset as two 32-bit words. Not synchronised: one thread at a time.
+// offset as two 32-bit words. The file keeps its own position and reads
+// and writes at it (pread, pwrite), so a seek or tell costs no system call.
+// Not synchronised: one thread at a time.
 #include <cstdint>
 
 #include "common/core/Status.h"
@@ -63,6 +65,13 @@ class GFile {
   bool is_open() const { return m_handle >= 0; }
   GFileBlockCache* block_cache() const { return m_cache; }
 
+  // The position kept by the file, and direct reads at an offset that
+  // leave it alone (the block cache reads through these): results as the
+  // reading slot's.
+  uint64_t position() const { return m_position; }
+  void set_position(uint64_t position) { m_position = position; }
+  Status read_direct(uint64_t offset, void* buffer, uint32_t count, uint32_t* bytes_read);
+
   // Little-endian helpers over the virtual operations.
   Status read_u32(uint32_t* out);
   Status read_u24(uint32_t* out);
@@ -82,6 +91,7 @@ class GFile {
   void drop_cached(uint64_t start, uint64_t end);
 
   int m_handle = -1;
+  uint64_t m_position = 0;
   GFileBlockCache* m_cache = nullptr;
 };
 

@@ -12,12 +12,15 @@
 namespace zcore {
 
 struct GFileBlockCache::Block : SimpleHashTable::Entry {
-  explicit Block(uint32_t i) : Entry(i, 0), index(i) {}
+  Block(GFileBlockCache* c, uint32_t i) : Entry(i, 0), owner(c), index(i) {}
+  GFileBlockCache* owner;
   uint32_t index;
   uint8_t* data = nullptr;  // one block size
   uint32_t byte_count = 0;  // valid bytes; fewer only in the file's last block
-  Block* next = nullptr;    // towards the newest
+  Block* next = nullptr;    // the file's use order, towards the newest
   Block* previous = nullptr;
+  Block* newer = nullptr;   // the process's use order
+  Block* older = nullptr;
 };
 
 namespace {
@@ -33,6 +36,9 @@ GFileBlockCache* g_first_cache = nullptr;
 }();
 
 }  // namespace
+
+GFileBlockCache::Block* GFileBlockCache::g_oldest = nullptr;
+GFileBlockCache::Block* GFileBlockCache::g_newest = nullptr;
 
 GFileBlockCache::GFileBlockCache(GFile* file, uint32_t block_size_log2, uint32_t block_limit)
     : m_file(file), m_block_size_log2(block_size_log2), m_block_limit(block_limit) {
@@ -65,6 +71,16 @@ void GFileBlockCache::drop_all_caches() {
   g_total_bytes = 0;
 }
 
+uint32_t GFileBlockCache::block_count() const {
+  MutexLock lock(&globalMutex());
+  return m_block_count;
+}
+
+bool GFileBlockCache::holds_block(uint32_t index) const {
+  MutexLock lock(&globalMutex());
+  return find(index) != nullptr;
+}
+
 Status GFileBlockCache::read(void* buffer, uint32_t count) {
   const uint32_t block_size = 1u << m_block_size_log2;
   if (count == 0) return kOk;
@@ -72,31 +88,48 @@ Status GFileBlockCache::read(void* buffer, uint32_t count) {
     uint32_t bytes_read = 0;
     return m_file->read(buffer, count, &bytes_read);
   }
-  uint32_t start = 0;
-  if (m_file->tell(&start) != kOk) return kReadFailed;
-  uint64_t position = start;
+  uint64_t position = m_file->position();
   auto* out = static_cast<uint8_t*>(buffer);
   uint32_t left = count;
   Status result = kReadFailed;
   // A request of at most one block spans at most two blocks.
   for (int pass = 0; pass < 2; ++pass) {
     const uint32_t index = static_cast<uint32_t>(position >> m_block_size_log2);
-    Block* block = m_newest && m_newest->index == index ? m_newest : find(index);
-    if (!block) {
+    const uint64_t offset = position - (uint64_t{index} << m_block_size_log2);
+    uint32_t byte_count = 0;
+    uint32_t n = 0;
+    bool present = false;
+    {
+      MutexLock lock(&globalMutex());
+      Block* block = m_newest && m_newest->index == index ? m_newest : find(index);
+      if (block) {
+        present = true;
+        touch(block);
+        byte_count = block->byte_count;
+        const uint32_t valid = byte_count > offset ? byte_count - static_cast<uint32_t>(offset) : 0;
+        n = std::min(left, valid);
+        std::memcpy(out, block->data + offset, n);
+      }
+    }
+    if (!present) {
       bool at_end = false;
-      const Status s = load(index, &block, &at_end);
+      Block* loaded = load(index, &at_end);
       if (at_end) {  // the file ends where this block would start
         result = kEndOfFile;
         break;
       }
-      if ((s != kOk && s != kEndOfFile) || !block) return kReadFailed;
+      if (!loaded) return kReadFailed;
+      byte_count = loaded->byte_count;
+      const uint32_t valid = byte_count > offset ? byte_count - static_cast<uint32_t>(offset) : 0;
+      n = std::min(left, valid);
+      std::memcpy(out, loaded->data + offset, n);
+      MutexLock lock(&globalMutex());
+      make_room();
+      m_table.insert(loaded);
+      link_newest(loaded);
+      ++m_block_count;
+      g_total_bytes += loaded->byte_count;
     }
-    unlink(block);
-    link_newest(block);
-    const uint64_t offset = position - (uint64_t{index} << m_block_size_log2);
-    const uint32_t valid = block->byte_count > offset ? block->byte_count - static_cast<uint32_t>(offset) : 0;
-    const uint32_t n = std::min(left, valid);
-    std::memcpy(out, block->data + offset, n);
     out += n;
     left -= n;
     position += n;
@@ -104,18 +137,16 @@ Status GFileBlockCache::read(void* buffer, uint32_t count) {
       result = kOk;
       break;
     }
-    if (block->byte_count < block_size) {  // the file ends inside this block
+    if (byte_count < block_size) {  // the file ends inside this block
       result = kEndOfFile;
       break;
     }
   }
-  if (m_file->seek(static_cast<uint32_t>(position), static_cast<uint32_t>(position >> 32)) != kOk)
-    return kReadFailed;
+  m_file->set_position(position);
   return result;
 }
 
 void GFileBlockCache::drop_changed(uint64_t start, uint64_t end) {
-  if (!m_oldest) return;
   const uint64_t block_size = uint64_t{1} << m_block_size_log2;
   MutexLock lock(&globalMutex());
   for (Block* b = m_oldest; b;) {
@@ -132,37 +163,36 @@ GFileBlockCache::Block* GFileBlockCache::find(uint32_t index) const {
   return static_cast<Block*>(m_table.find({index, 0}));
 }
 
-Status GFileBlockCache::load(uint32_t index, Block** block, bool* at_end) {
-  *block = nullptr;
+GFileBlockCache::Block* GFileBlockCache::load(uint32_t index, bool* at_end) {
+  *at_end = false;
   const uint32_t block_size = 1u << m_block_size_log2;
-  MutexLock lock(&globalMutex());
-  while (m_block_count >= m_block_limit || block_size + g_total_bytes >= kGlobalByteLimit) {
-    if (!m_oldest) break;  // only this file's blocks are evicted
-    drop(m_oldest);
-  }
-  Block* b = new (std::nothrow) Block(index);
-  if (!b) return kReadFailed;
+  Block* b = new (std::nothrow) Block(this, index);
+  if (!b) return nullptr;
   if (mem_alloc(block_size, &b->data) != kOk) {
     delete b;
-    return kReadFailed;
+    return nullptr;
   }
-  const uint64_t first = uint64_t{index} << m_block_size_log2;
   uint32_t bytes_read = 0;
-  Status s = m_file->seek(static_cast<uint32_t>(first), static_cast<uint32_t>(first >> 32));
-  if (s == kOk) s = m_file->read(b->data, block_size, &bytes_read);
+  const Status s = m_file->read_direct(uint64_t{index} << m_block_size_log2, b->data, block_size, &bytes_read);
   if ((s == kOk || s == kEndOfFile) && bytes_read > 0) {
     b->byte_count = bytes_read;
-    m_table.insert(b);
-    link_newest(b);
-    ++m_block_count;
-    g_total_bytes += bytes_read;
-    *block = b;
-    return s;
+    return b;
   }
   *at_end = s == kEndOfFile;
   mem_free(&b->data);
   delete b;
-  return kReadFailed;
+  return nullptr;
+}
+
+void GFileBlockCache::make_room() {
+  const uint32_t block_size = 1u << m_block_size_log2;
+  while (m_block_count >= m_block_limit && m_oldest) drop(m_oldest);
+  while (block_size + g_total_bytes >= kGlobalByteLimit && g_oldest) g_oldest->owner->drop(g_oldest);
+}
+
+void GFileBlockCache::touch(Block* block) {
+  unlink(block);
+  link_newest(block);
 }
 
 void GFileBlockCache::link_newest(Block* block) {
@@ -173,6 +203,13 @@ void GFileBlockCache::link_newest(Block* block) {
   else
     m_oldest = block;
   m_newest = block;
+  block->older = g_newest;
+  block->newer = nullptr;
+  if (g_newest)
+    g_newest->newer = block;
+  else
+    g_oldest = block;
+  g_newest = block;
 }
 
 void GFileBlockCache::unlink(Block* block) {
@@ -185,6 +222,15 @@ void GFileBlockCache::unlink(Block* block) {
   else
     m_newest = block->previous;
   block->next = block->previous = nullptr;
+  if (block->older)
+    block->older->newer = block->newer;
+  else
+    g_oldest = block->newer;
+  if (block->newer)
+    block->newer->older = block->older;
+  else
+    g_newest = block->older;
+  block->newer = block->older = nullptr;
 }
 
 void GFileBlockCache::drop(Block* block) {

@@ -1,10 +1,15 @@
 #pragma once
 // The block cache of one GFile: fixed-size blocks (8,192 bytes, at most 20
-// per file) in use order, with one byte limit (1 MiB) for all caches of the
-// process. Loading a block evicts only blocks of the same file, so the
-// total exceeds the limit at most by what other files hold when it grows.
-// The total is guarded by globalMutex(); a file's own blocks are used by
-// its one thread without it.
+// per file) with one byte limit (1 MiB) for all caches of the process.
+// Every block of every file is in one use order: a file over its own limit
+// drops its least recently used block, and a load that would reach the
+// process limit drops the least recently used blocks of any file, so the
+// total stays below the limit and every file keeps the blocks it uses.
+//
+// The blocks, their order and the total are guarded by globalMutex(), held
+// only to look up, account and copy: the disk read of a missing block runs
+// outside it, so cold reads of files on different threads overlap. A
+// file's own position and reads belong to its one thread.
 #include <cstdint>
 
 #include "common/containers/SimpleHashTable.h"
@@ -20,7 +25,7 @@ class GFileBlockCache {
   static constexpr uint32_t kBlockLimit = 20;     // per file
   static constexpr uint64_t kGlobalByteLimit = 1048576;
 
-  // Reads through file's direct read, seek and tell.
+  // Reads through the file's positioned direct reads.
   explicit GFileBlockCache(GFile* file, uint32_t block_size_log2 = kBlockSizeLog2,
                            uint32_t block_limit = kBlockLimit);
   // Frees every block (and takes its bytes off the process total).
@@ -39,8 +44,8 @@ class GFileBlockCache {
   void drop_changed(uint64_t start, uint64_t end);
 
   uint32_t block_size() const { return 1u << m_block_size_log2; }
-  uint32_t block_count() const { return m_block_count; }
-  bool holds_block(uint32_t index) const { return find(index) != nullptr; }
+  uint32_t block_count() const;
+  bool holds_block(uint32_t index) const;
 
   // Bytes cached by all files of the process.
   static uint64_t total_bytes();
@@ -50,22 +55,33 @@ class GFileBlockCache {
  private:
   struct Block;
 
+  // The caller holds globalMutex() for all of these.
   Block* find(uint32_t index) const;
-  // Loads block index; at_end tells that the file ends before the block.
-  Status load(uint32_t index, Block** block, bool* at_end);
+  // Makes the block the most recently used of its file and of the process.
+  void touch(Block* block);
   void link_newest(Block* block);
   void unlink(Block* block);
-  // Unlinks and frees; the caller holds globalMutex().
+  // Unlinks and frees a block of this cache.
   void drop(Block* block);
   void drop_all();
+  // Room for one more block: this file's oldest while it is at its limit,
+  // then the process's oldest while the total would reach the limit.
+  void make_room();
 
-  Block* m_oldest = nullptr;  // head of the use order
-  Block* m_newest = nullptr;  // tail
+  // Loads block index from the file (outside the lock); at_end tells that
+  // the file ends before the block. Null on failure.
+  Block* load(uint32_t index, bool* at_end);
+
+  Block* m_oldest = nullptr;  // this file's blocks in use order
+  Block* m_newest = nullptr;
   SimpleHashTable m_table;    // blocks by (index, 0); owns none of them
   uint32_t m_block_count = 0;
   GFile* m_file;
   uint32_t m_block_size_log2;
   uint32_t m_block_limit;
+  // The use order of every block of the process.
+  static Block* g_oldest;
+  static Block* g_newest;
   // Every live cache of the process, for the process reset.
   GFileBlockCache* m_next_cache = nullptr;
   GFileBlockCache* m_previous_cache = nullptr;

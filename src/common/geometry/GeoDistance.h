@@ -23,4 +23,12 @@ uint64_t metres_to_delta(double metres, const PackedGeoCoordinate& point);
 // 128 east): the x difference scaled by the cosine at a's latitude.
 uint32_t heading_512(const PackedGeoCoordinate& a, const PackedGeoCoordinate& b);
 
+// The heading octant of a road element, 0 to 7 (0 north, clockwise): the
+// heading from its first point to its last in 512 steps, divided by 64 and
+// truncated. The street attributes store it and the router compares it with
+// its route heading, so the writers and the router all take it from here.
+inline uint8_t heading_octant(const PackedGeoCoordinate& first, const PackedGeoCoordinate& last) {
+  return static_cast<uint8_t>(heading_512(first, last) / 64);
+}
+
 }  // namespace zcore

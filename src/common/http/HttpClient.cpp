@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/http/HttpConnection.h"
 #include "common/http/HttpResponse.h"
 #include "common/http/HttpTransfer.h"
 
@@ -44,8 +45,12 @@ Status HttpClient::request(const char* url, const char* verb, uint32_t* status, 
   close_request();
   m_content_length = 0;
 
-  const HttpSettings settings{m_timeout_ms, m_user_agent ? m_user_agent.get() : "", m_cancel};
-  Status s = HttpTransfer::create(url, verb, body, length, settings, &m_transfer);
+  HttpSettings settings{m_timeout_ms, m_user_agent ? m_user_agent.get() : "", m_cancel};
+  settings.max_body_bytes = m_max_body_bytes;
+  settings.total_ms = m_total_ms;
+  // A response still reading holds the connection: this request gets its own.
+  if (!m_connection || m_connection->busy()) m_connection = HttpConnection::create();
+  Status s = HttpTransfer::create(url, verb, body, length, settings, m_connection, &m_transfer);
   if (s != kOk) return s;
   s = m_transfer->await_headers();
   if (s != kOk) return s;

@@ -8,7 +8,11 @@
 // 5xx -> 500, anything else -> 400 (no status at all: 500). Redirects are
 // followed only to the host and port of the request URL. A transfer stops
 // when nothing moves for the time-out (connecting, sending or waiting for
-// bytes) and whenever the cancel flag is raised, from any thread.
+// bytes), when the whole exchange outlasts its total limit, when the body
+// outgrows the byte cap (declared or received), and whenever the cancel
+// flag is raised, from any thread. The client keeps its connection from one
+// request to the next (keep-alive, resolved names), and ending a request
+// never waits for a name lookup.
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -18,6 +22,7 @@
 
 namespace zcore {
 
+class HttpConnection;
 class HttpResponse;
 class HttpTransfer;
 
@@ -53,6 +58,10 @@ class HttpClient {
     return request(url, "GET", status, nullptr, 0);
   }
 
+  // Closes the open request (a failed one too); the connection stays for
+  // the next request.
+  void close() { close_request(); }
+
   // Raw headers of the open request's reply, status line first, each line
   // ending in CRLF. No request: empty and kOk; 1 when out of memory.
   Status query_headers(GVector<char16_t>& out) const;
@@ -70,6 +79,14 @@ class HttpClient {
   void set_timeout_ms(uint32_t ms) { m_timeout_ms = ms; }
   uint32_t timeout_ms() const { return m_timeout_ms; }
 
+  // Body bytes a reply may have (0: no cap) and the time the whole exchange
+  // may take (0: no limit); a reply past either fails (kHttpSendFailed, or
+  // a failed read). Apply from the next request on.
+  void set_limits(uint64_t max_body_bytes, uint32_t total_ms) {
+    m_max_body_bytes = max_body_bytes;
+    m_total_ms = total_ms;
+  }
+
   // A flag that, once true, ends the current request and the reads of the
   // responses taken from it. Read from the transfer's own thread, so it may
   // be raised from any other; it must outlive the client and its responses.
@@ -82,8 +99,11 @@ class HttpClient {
   void close_request();
 
   bool m_open = false;                  // the transport is initialised
-  HttpTransfer* m_transfer = nullptr;   // connection and request, owned
+  HttpTransfer* m_transfer = nullptr;   // the open request, owned
+  std::shared_ptr<HttpConnection> m_connection;  // reused while no response holds it
   uint32_t m_timeout_ms = kDefaultTimeoutMs;
+  uint64_t m_max_body_bytes = 0;
+  uint32_t m_total_ms = 0;
   std::unique_ptr<char[]> m_user_agent;
   uint32_t m_content_length = 0;
   const std::atomic<bool>* m_cancel = nullptr;

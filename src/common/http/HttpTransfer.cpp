@@ -4,6 +4,7 @@
 #include <memory>
 #include <mutex>
 
+#include "common/http/HttpConnection.h"
 #include "common/memory/Mem.h"
 
 namespace zcore {
@@ -128,19 +129,23 @@ void* HttpTransfer::operator new(size_t size, const std::nothrow_t&) noexcept {
 
 void HttpTransfer::operator delete(void* p) noexcept { mem_free_raw(&p); }
 
-HttpTransfer::HttpTransfer(const HttpSettings& settings) : m_settings(settings) {}
+HttpTransfer::HttpTransfer(const HttpSettings& settings)
+    : m_settings(settings), m_started(SteadyClock::now()) {}
 
 HttpTransfer::~HttpTransfer() {
-  // The request handle goes first, then the connection.
+  // The connection stays open for the next request; a transfer cut off
+  // mid-reply leaves libcurl to close it. Removing the request does not
+  // wait for a name lookup still running (CURLOPT_QUICK_EXIT).
   if (m_added) curl_multi_remove_handle(m_multi, m_easy);
-  if (m_easy) curl_easy_cleanup(m_easy);
-  if (m_multi) curl_multi_cleanup(m_multi);
+  if (m_connection) m_connection->set_busy(false);
+  m_connection.reset();
   curl_slist_free_all(m_request_headers);
   mem_free(&m_buffer);
 }
 
 Status HttpTransfer::create(const char* url, const char* verb, const void* body, uint32_t length,
-                            const HttpSettings& settings, HttpTransfer** out) {
+                            const HttpSettings& settings, std::shared_ptr<HttpConnection> connection,
+                            HttpTransfer** out) {
   *out = nullptr;
   CrackedUrl cracked;
   if (!crack_url(nullptr, url, 0, true, &cracked)) return kHttpBadUrl;
@@ -150,14 +155,17 @@ Status HttpTransfer::create(const char* url, const char* verb, const void* body,
   const size_t host_length = cracked.host.length();
   for (size_t i = 0; i < host_length; ++i) t->m_host[i] = ascii_lower(cracked.host.text[i]);
   t->m_port = cracked.port;
+  if (!connection || connection->busy()) return kHttpNoConnection;
+  connection->set_busy(true);
+  t->m_connection = std::move(connection);
+  t->m_multi = t->m_connection->multi();
+  t->m_easy = t->m_connection->easy();
   return t->setup(cracked.full.text, verb, body, length);
 }
 
 Status HttpTransfer::setup(const char* url, const char* verb, const void* body, uint32_t length) {
-  m_multi = curl_multi_init();
-  if (!m_multi) return kHttpNoConnection;
-  m_easy = curl_easy_init();
-  if (!m_easy) return kHttpRequestNotCreated;
+  // Options of the previous request go; its connection and names stay.
+  curl_easy_reset(m_easy);
   if (!verb) verb = "GET";
   if (!is_token(verb)) return kHttpRequestNotCreated;
   if (mem_alloc(kBufferBytes, &m_buffer) != kOk) return kHttpRequestNotCreated;
@@ -174,6 +182,10 @@ Status HttpTransfer::setup(const char* url, const char* verb, const void* body, 
   set(CURLOPT_MAXREDIRS, kMaxRedirects);
   set(CURLOPT_NOSIGNAL, 1L);
   set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+  // Ending a transfer never waits for a name lookup: the resolver thread
+  // is left to finish on its own.
+  set(CURLOPT_QUICK_EXIT, 1L);
+  if (m_settings.total_ms) set(CURLOPT_TIMEOUT_MS, static_cast<long>(m_settings.total_ms));
   if (m_settings.timeout_ms) {
     // libcurl's own limits; drive() also watches for silence to the
     // millisecond, which the low-speed limit (whole seconds) cannot.
@@ -279,6 +291,8 @@ void HttpTransfer::drive(Goal goal) {
   for (;;) {
     if (goal_met(goal) || m_done) return;
     if (cancel_requested()) fail(Failure::kCancelled);
+    if (m_settings.total_ms && SteadyClock::now() - m_started >= std::chrono::milliseconds(m_settings.total_ms))
+      fail(Failure::kTimedOut);
     if (m_failure != Failure::kNone) {
       m_done = true;
       return;
@@ -307,6 +321,11 @@ void HttpTransfer::drive(Goal goal) {
     if (goal_met(goal) || m_done) return;
 
     int wait_ms = kPollSliceMs;
+    if (m_settings.total_ms) {
+      const int64_t left = static_cast<int64_t>(m_settings.total_ms) -
+                           std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - m_started).count();
+      if (left < wait_ms) wait_ms = left > 0 ? static_cast<int>(left) : 0;
+    }
     if (m_settings.timeout_ms) {
       const auto idle = SteadyClock::now() - m_last_activity;
       const int64_t idle_ms = std::chrono::duration_cast<std::chrono::milliseconds>(idle).count();
@@ -342,6 +361,7 @@ bool HttpTransfer::accept_header(const char* data, size_t n) {
     // A status line opens the header block of the next reply.
     m_headers.resize(0);
     m_follows = false;
+    m_declared = 0;
     size_t i = 5;
     while (i < n && data[i] != ' ') ++i;
     int code = 0;
@@ -372,10 +392,26 @@ bool HttpTransfer::accept_header(const char* data, size_t n) {
       m_follows = true;
     }
   }
+  if (starts_with_ignoring_case(data, n, "content-length:")) {
+    size_t k = 15;
+    while (k < n && (data[k] == ' ' || data[k] == '\t')) ++k;
+    uint64_t declared = 0;
+    // Saturates: a number past 32 bits is over any cap.
+    for (; k < n && data[k] >= '0' && data[k] <= '9'; ++k)
+      declared = declared > UINT32_MAX ? declared : declared * 10 + static_cast<uint64_t>(data[k] - '0');
+    m_declared = declared;
+  }
   const bool blank = (n == 2 && data[0] == '\r' && data[1] == '\n') || (n == 1 && data[0] == '\n');
   if (blank) {
     const bool interim = m_code >= 100 && m_code <= 199;
-    if (!interim && !m_follows) m_headers_done = true;
+    if (!interim && !m_follows) {
+      // A declared body over the cap is refused before any of it arrives.
+      if (m_settings.max_body_bytes && m_declared > m_settings.max_body_bytes) {
+        fail(Failure::kTooLarge);
+        return false;
+      }
+      m_headers_done = true;
+    }
   }
   return true;
 }
@@ -384,6 +420,10 @@ bool HttpTransfer::accept_body(const char* data, size_t n) {
   m_any_reply = true;
   m_last_activity = SteadyClock::now();
   m_headers_done = true;
+  if (m_settings.max_body_bytes && n > m_settings.max_body_bytes - m_body_received) {
+    fail(Failure::kTooLarge);
+    return false;
+  }
   if (n > m_capacity - buffered()) {
     if (buffered() == 0) {
       // A chunk larger than the whole buffer: libcurl never hands over more
@@ -405,6 +445,7 @@ bool HttpTransfer::accept_body(const char* data, size_t n) {
   }
   std::memcpy(m_buffer + m_end, data, n);
   m_end += static_cast<uint32_t>(n);
+  m_body_received += n;
   return true;
 }
 

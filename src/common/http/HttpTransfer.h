@@ -4,13 +4,16 @@
 // bytes land in a bounded buffer from which the reader pulls them; while the
 // buffer is full libcurl keeps the transfer paused, so memory stays bounded
 // however large the body is. Shared by HttpClient (up to the reply headers)
-// and HttpResponse (the body), which takes it over.
+// and HttpResponse (the body), which takes it over. The handles come from
+// an HttpConnection that outlives the transfer, so the next request reuses
+// its connection.
 #include <curl/curl.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <new>
 
 #include "common/containers/GVector.h"
@@ -18,10 +21,14 @@
 
 namespace zcore {
 
+class HttpConnection;
+
 struct HttpSettings {
-  uint32_t timeout_ms;                // 0: no time-out
+  uint32_t timeout_ms;                // silence allowed; 0: no time-out
   const char* user_agent;             // empty: no User-Agent header
   const std::atomic<bool>* cancel;    // may be null
+  uint64_t max_body_bytes = 0;        // body bytes allowed (declared or received); 0: no cap
+  uint32_t total_ms = 0;              // the whole exchange; 0: no limit
 };
 
 class HttpTransfer {
@@ -37,12 +44,14 @@ class HttpTransfer {
   // Initialises libcurl once per process: kOk or kHttpOpenFailed.
   static Status global_init();
 
-  // Cracks the URL, creates the handles and queues the request (nothing is
-  // sent yet). *out receives the transfer whenever one was allocated, also
-  // on failure. Results: kOk, kHttpBadUrl, kHttpNoConnection,
+  // Cracks the URL, takes the connection's handles (a connection that is
+  // null or busy gives kHttpNoConnection) and queues the request (nothing
+  // is sent yet). *out receives the transfer whenever one was allocated,
+  // also on failure. Results: kOk, kHttpBadUrl, kHttpNoConnection,
   // kHttpRequestNotCreated.
   static Status create(const char* url, const char* verb, const void* body, uint32_t length,
-                       const HttpSettings& settings, HttpTransfer** out);
+                       const HttpSettings& settings, std::shared_ptr<HttpConnection> connection,
+                       HttpTransfer** out);
 
   // Allocated through mem_alloc, so tests can make creation fail.
   static void* operator new(size_t size, const std::nothrow_t&) noexcept;
@@ -78,7 +87,8 @@ class HttpTransfer {
   enum class Failure : uint8_t {
     kNone,
     kCurl,            // libcurl ended the transfer with an error
-    kTimedOut,        // nothing moved for the time-out
+    kTimedOut,        // nothing moved for the time-out, or the total limit passed
+    kTooLarge,        // the body outgrew the byte cap
     kCancelled,       // the cancel flag was raised
     kForeignRedirect, // a redirect pointed away from the request's host
     kHeadersTooLarge, // the header block outgrew kMaxHeaderBytes
@@ -107,8 +117,9 @@ class HttpTransfer {
   // test's manual clock neither stalls nor hurries a live transfer.
   using SteadyClock = std::chrono::steady_clock;
 
-  CURLM* m_multi = nullptr;  // the connection
-  CURL* m_easy = nullptr;    // the request
+  std::shared_ptr<HttpConnection> m_connection;
+  CURLM* m_multi = nullptr;  // the connection's handles, while it is held
+  CURL* m_easy = nullptr;
   curl_slist* m_request_headers = nullptr;
   bool m_added = false;
   HttpSettings m_settings;
@@ -127,6 +138,9 @@ class HttpTransfer {
   CURLcode m_curl_result = CURLE_OK;
   curl_off_t m_uploaded = 0;
   SteadyClock::time_point m_last_activity;
+  SteadyClock::time_point m_started;
+  uint64_t m_declared = 0;       // Content-Length of the current reply, 0 when none
+  uint64_t m_body_received = 0;
 
   // Body buffer: bytes [m_begin, m_end) of m_buffer are unread.
   char* m_buffer = nullptr;

@@ -16,13 +16,24 @@ ThreadBase::~ThreadBase() = default;
 
 void ThreadBase::set_name(const char*) {}
 
+void ThreadBase::start_owning(ThreadCallback client_callback, std::shared_ptr<void> owned_argument, bool run_once) {
+  void* argument = owned_argument.get();
+  start_run(client_callback, argument, std::move(owned_argument), run_once);
+}
+
 void ThreadBase::start(ThreadCallback client_callback, void* argument, bool run_once) {
+  start_run(client_callback, argument, nullptr, run_once);
+}
+
+void ThreadBase::start_run(ThreadCallback client_callback, void* argument, std::shared_ptr<void> owned,
+                           bool run_once) {
   ZCORE_REPORT_IF_NOT(m_thread_id == 0, "src/common/ThreadBase", 45);
   ZCORE_REPORT_IF_NOT(client_callback != 0, "src/common/ThreadBase", 46);
   if (!client_callback) return;  // a worker would call a null function
   auto run = std::make_shared<Run>();
   run->client_callback = client_callback;
   run->argument = argument;
+  run->owned = std::move(owned);
   run->run_once = run_once;
   // A worker still running from an earlier start (a caller error, reported
   // above) is asked to stop.
@@ -33,14 +44,16 @@ void ThreadBase::start(ThreadCallback client_callback, void* argument, bool run_
 
 bool ThreadBase::is_running() const { return m_run && m_run->stop == 0; }
 
-void ThreadBase::stop(uint32_t timeout_ms) {
-  if (m_thread_id == 0) return;
+bool ThreadBase::stop(uint32_t timeout_ms) {
+  if (m_thread_id == 0) return true;
   m_thread_id = 0;
   m_run->stop = 1;
-  if (m_run->exit_event->wait(timeout_ms) == kWaitSignalled)
+  if (m_run->exit_event->wait(timeout_ms) == kWaitSignalled) {
     join();
-  else
-    terminate();
+    return true;
+  }
+  terminate();
+  return false;
 }
 
 bool ThreadBase::stop_requested() { return t_current_stop && *t_current_stop != 0; }

@@ -35,14 +35,19 @@ class ThreadBase {
   // once when run_once is set. The thread must not be running (stop it
   // first) and the callback must not be null; both are reported.
   void start(ThreadCallback client_callback, void* argument, bool run_once);
+  // The same with an argument that the worker owns with the caller: it
+  // lives until the worker has ended, also when the worker outlives this
+  // object after a stop time-out.
+  void start_owning(ThreadCallback client_callback, std::shared_ptr<void> owned_argument, bool run_once);
 
   // True from start until the worker leaves its loop or stop is called.
   bool is_running() const;
 
   // When a worker was started: asks it to stop, waits up to timeout_ms for
   // its exit event, then joins it, or (time-out) calls terminate. Nothing
-  // happens when no worker was started since the last stop.
-  void stop(uint32_t timeout_ms);
+  // happens when no worker was started since the last stop. False only
+  // when the worker was left running.
+  bool stop(uint32_t timeout_ms);
 
   // The worker's id; 0 while no thread was started.
   uint32_t thread_id() const { return m_thread_id.load(); }
@@ -58,10 +63,14 @@ class ThreadBase {
   struct Run {
     ThreadCallback client_callback = nullptr;
     void* argument = nullptr;
+    std::shared_ptr<void> owned;  // keeps the argument alive, when given
     bool run_once = false;
     std::atomic<uint8_t> stop{0};
     TSB<EventBase> exit_event;  // set when the worker ends
   };
+
+  void start_run(ThreadCallback client_callback, void* argument, std::shared_ptr<void> owned,
+                 bool run_once);
 
   // The worker: the callback loop, then the stop flag and the exit event.
   static void thread_procedure(std::shared_ptr<Run> run);

@@ -1,6 +1,10 @@
 #include "mapdata/cache/ConfigFile.h"
 
+#include <cstdio>
+#include <string>
+
 #include "common/files/GFile.h"
+#include "common/files/OsPath.h"
 #include "mapdata/online/GMapDataVersion.h"
 #include "mapdata/cache/RootFilePath.h"
 
@@ -38,17 +42,26 @@ Status load_config_file(const GString& root) {
 }
 
 Status save_config_file(const GString& root) {
-  GFile file;
-  Status s = file.open(root_file_path(root, kConfigFileName).c_str(), GFile::kOpenTruncate);
-  if (s != kOk) return s;
-  for (uint32_t v : process_data_version().values) {
-    s = file.write_le(v, 4);
+  const GString temp = root_file_path(root, kConfigTempName);
+  Status s = kOk;
+  {
+    GFile file;
+    s = file.open(temp.c_str(), GFile::kOpenTruncate);
     if (s != kOk) return s;
+    for (uint32_t v : process_data_version().values) {
+      if (s == kOk) s = file.write_le(v, 4);
+    }
+    const uint64_t total = process_cache_total();
+    if (s == kOk) s = file.write_le(kConfigTotalMarker, 4);
+    if (s == kOk) s = file.write_le(static_cast<uint32_t>(total), 4);
+    if (s == kOk) s = file.write_le(static_cast<uint32_t>(total >> 32), 4);
   }
-  const uint64_t total = process_cache_total();
-  s = file.write_le(kConfigTotalMarker, 4);
-  if (s == kOk) s = file.write_le(static_cast<uint32_t>(total), 4);
-  if (s == kOk) s = file.write_le(static_cast<uint32_t>(total >> 32), 4);
+  std::string from, to;
+  if (s == kOk && (!to_os_path(temp.c_str(), from) ||
+                   !to_os_path(root_file_path(root, kConfigFileName).c_str(), to) ||
+                   std::rename(from.c_str(), to.c_str()) != 0))
+    s = kWriteFailed;
+  if (s != kOk) GFile::remove(temp.c_str());
   return s;
 }
 

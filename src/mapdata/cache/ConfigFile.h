@@ -21,8 +21,12 @@ inline constexpr uint32_t kConfigTotalMarker = 0xFFFFFFFFu;
 // first failure of the file (0 when everything was read).
 Status load_config_file(const GString& root);
 
-// Creates or empties the file and writes the process record, the marker
-// and the process cache total.
+// Writes the process record, the marker and the process cache total to
+// "config.cfg.tmp" and renames it over "config.cfg", so that a process
+// killed while saving leaves the old file or the new one, never a cut one.
+// 0x40000019 when the rename fails (the old file stays).
 Status save_config_file(const GString& root);
+
+inline constexpr const char* kConfigTempName = "config.cfg.tmp";
 
 }  // namespace zcore

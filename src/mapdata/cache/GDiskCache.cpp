@@ -92,7 +92,11 @@ bool is_node_file_name(const GString& path, uint32_t id) {
 
 bool is_node_extension(const GString& extension) { return extension.equals(u".cdt"); }
 
-SimpleHashTable* new_table(uint32_t buckets) { return new (std::nothrow) SimpleHashTable(buckets); }
+// Records and states are keyed by qnr: mixed keys spread neighbouring nodes
+// over the buckets.
+SimpleHashTable* new_table(uint32_t buckets) {
+  return new (std::nothrow) SimpleHashTable(buckets, SimpleHashTable::Buckets::kMixed);
+}
 
 void delete_table(SimpleHashTable*& table) {
   delete table;
@@ -336,6 +340,23 @@ void GDiskCache::evict_folder(const GString& folder) {
     }
     if (GFile::remove(path.c_str()) == kOk) subtract_disk_bytes(bytes);
   }
+}
+
+uint64_t GDiskCache::scan_disk_total() const {
+  uint64_t total = 0;
+  for (uint32_t d1 = 0; d1 < 16; ++d1) {
+    for (uint32_t d2 = 0; d2 < 16; ++d2) {
+      GDir dir;
+      if (!dir.open(sub_folder(m_root, d1, d2), GString(u"*"))) continue;
+      GString path;
+      while (dir.next(path)) {
+        GFile file;  // folders do not open
+        uint32_t bytes = 0;
+        if (file.open(path.c_str(), GFile::kOpenReadOnly) == kOk && file.size(&bytes) == kOk) total += bytes;
+      }
+    }
+  }
+  return total;
 }
 
 // --- open files and trimming

@@ -101,6 +101,9 @@ class GDiskCache : public GTileFileSource {
   // Deletes the tile files of the next top-level bucket whose download is
   // not pending and that are not open; the bucket advances 0 .. f, 0.
   void evict();
+  // The bytes of every file in the 16 x 16 cache folders, counted again
+  // from the disk (when "config.cfg" gave no believable total).
+  uint64_t scan_disk_total() const;
   // Detaches disk files from cached records until an open file closes.
   void release_idle_files();
 

@@ -2,7 +2,8 @@
 // The base of the package decoders: a package of one node decoded once and
 // kept in the map-data manager's decoder cache under (qnr, package id),
 // shared by reference count. The count has its own lock, so a decoder may
-// be released from any thread; the last release deletes it.
+// be released from any thread; the last release deletes it. After decode a
+// decoder is read-only: its readers may be on several threads at once.
 #include <cstdint>
 
 #include "common/memory/RCObject.h"
@@ -29,8 +30,6 @@ class GCachedDecoder : public SimpleHashTable::Entry, public RCObject {
   // decoder that reads its bytes later (street information) moves it into
   // itself; the others leave it, and it is released.
   virtual void keep_package(GPackageRef& package) { (void)package; }
-  // Restarts the decoder's iteration (street information); nothing here.
-  virtual void rewind() {}
 
   uint32_t qnr() const { return key_lo; }
   uint32_t package_id() const { return key_hi; }

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "common/threads/MutexLock.h"
 #include "mapdata/decoders/DecoderChoice.h"
 #include "mapdata/exits/ExitDecoder4.h"
 #include "mapdata/exits/ExitDecoder5.h"
@@ -28,8 +29,16 @@ GCachedDecoder* make_package_decoder(const PackageContext& c, GMapDataManager* m
 
 GCachedDecoder* make_package_decoder(GMapDataManager* manager, uint32_t qnr, uint32_t package_id,
                                      uint32_t format_version) {
-  PackageContext c = PackageContext::make(manager ? manager->get_main_header() : nullptr,
-                                          manager ? &manager->package_table(false) : nullptr, qnr, package_id);
+  PackageContext c;
+  if (manager) {
+    // Header 0 and the table as they stand now, read under the lock that
+    // guards their replacement.
+    MutexLock lock(&manager->lookup_mutex());
+    const GPackageTable table = manager->package_table(false);
+    c = PackageContext::make(manager->get_main_header(), &table, qnr, package_id);
+  } else {
+    c = PackageContext::make(nullptr, nullptr, qnr, package_id);
+  }
   c.format_version = format_version;
   c.encoding = map_text_encoding();
   return make_package_decoder(c, manager);

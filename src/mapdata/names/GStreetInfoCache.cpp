@@ -16,7 +16,8 @@ void GStreetInfoCache::clear() {
 GStreetInfoDecoder* GStreetInfoCache::get_decoder(uint32_t qnr, uint32_t package) {
   for (GStreetInfoDecoder* d : m_decoders)
     if (d->qnr() == qnr && d->package_id() == package) return d;
-  while (m_decoders.size() > m_capacity) {
+  // Room for the new one: at most the capacity are held.
+  while (m_decoders.size() >= m_capacity && !m_decoders.empty()) {
     m_decoders.front()->remove_reference();
     m_decoders.pop_front();
   }
@@ -43,12 +44,14 @@ GStreetInfoDecoder* GStreetInfoCache::decoder_of(const ElementId& id) {
 Status GStreetInfoCache::get_street_info(uint32_t index_word, uint32_t qnr, StreetInfo& info, uint32_t want) {
   const ElementId id{index_word, qnr};
   GStreetInfoDecoder* d = decoder_of(id);
-  return d ? d->find(id, info, want) : 1;
+  GStreetInfoDecoder::Cursor cursor;
+  return d ? d->find(id, info, want, cursor) : 1;
 }
 
 Status GStreetInfoCache::get_street_info_of(const ElementId& id, StreetInfo& info, uint32_t want) {
   GStreetInfoDecoder* d = decoder_of(id);
-  return d ? d->find_street(id, info, want) : 1;
+  GStreetInfoDecoder::Cursor cursor;
+  return d ? d->find_street(id, info, want, cursor) : 1;
 }
 
 }  // namespace zcore

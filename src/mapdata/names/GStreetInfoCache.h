@@ -2,8 +2,8 @@
 // A handful of street-information decoders of one operation or of a
 // longer-lived reader, made through the map-data manager's decoder factory
 // (not its cache) and owned here: the same street package is asked again
-// and again for neighbouring segments. At most five are held; the oldest
-// goes first.
+// and again for neighbouring segments. At most four (the capacity) are
+// held; the oldest goes first.
 #include <cstdint>
 
 #include "common/containers/GList.h"
@@ -29,7 +29,7 @@ class GStreetInfoCache {
   void clear();
 
   // The held decoder of (qnr, package), or a new one (after dropping the
-  // oldest while more than the capacity are held); null when the factory
+  // oldest while the capacity is reached); null when the factory
   // makes none or it is no street-information decoder. The cache keeps it.
   GStreetInfoDecoder* get_decoder(uint32_t qnr, uint32_t package);
 

@@ -47,7 +47,6 @@ Status GStreetInfoDecoder::fail(Status s) {
   m_rank.clear();
   m_record_position.clear();
   m_text_state = TextState::kUnread;
-  rewind();
   return s;
 }
 
@@ -88,6 +87,9 @@ Status GStreetInfoDecoder::decode(GBitReader& r) {
   }
   if (!grouped() && (s = order_by_name()) != kOk) return fail(s);
   if ((s = read_records(r)) != kOk) return fail(s);
+  // Parsed now, so that readers on several threads share a decoder that no
+  // longer changes; a broken text block fails only the calls that want it.
+  load_texts();
   return kOk;
 }
 
@@ -268,9 +270,7 @@ GBitReader GStreetInfoDecoder::record_reader(uint32_t i) const {
   return r;
 }
 
-Status GStreetInfoDecoder::load_texts() {
-  if (m_text_state == TextState::kRead) return kOk;
-  if (m_text_state == TextState::kBroken) return kCorruptRecord;
+void GStreetInfoDecoder::load_texts() {
   m_text_state = TextState::kBroken;
   GBitReader t = m_start;
   t.skip(m_text_position - m_start.position());
@@ -279,21 +279,19 @@ Status GStreetInfoDecoder::load_texts() {
   uint32_t used = 0;
   for (uint32_t e = 0; e < count; ++e) {
     const uint32_t n = t.read_bits(8);
-    if (t.overrun() || used + n > kTextBytes) return kCorruptRecord;
+    if (t.overrun() || used + n > kTextBytes) return;
     m_text_offset[e] = static_cast<uint16_t>(used);
     m_text_length[e] = static_cast<uint8_t>(n);
     for (uint32_t b = 0; b < n; ++b) m_text_bytes[used++] = static_cast<uint8_t>(t.read_bits(8));
   }
-  if (t.overrun() || t.remaining_bits() < end) return kCorruptRecord;
+  if (t.overrun() || t.remaining_bits() < end) return;
   m_text_count = count;
   m_text_state = TextState::kRead;
-  return kOk;
 }
 
-Status GStreetInfoDecoder::read_route_name(GBitReader& r, uint32_t count, StreetInfo& info) {
+Status GStreetInfoDecoder::read_route_name(GBitReader& r, uint32_t count, StreetInfo& info) const {
   if (count == 0) return kOk;
-  const Status s = load_texts();
-  if (s != kOk) return s;
+  if (m_text_state != TextState::kRead) return kCorruptRecord;
   uint8_t joined[kMaxJoinedBytes];
   uint32_t n = 0;
   for (uint32_t k = 0; k < count && k < kMaxTextsJoined; ++k) {
@@ -336,11 +334,7 @@ int32_t GStreetInfoDecoder::index_of(const ElementId& id) const {
   return -1;
 }
 
-uint32_t GStreetInfoDecoder::group_of(uint32_t i) {
-  if (m_group_hint < m_groups.size()) {
-    const Group& g = m_groups[m_group_hint];
-    if (i - g.first < g.count) return m_group_hint;
-  }
+uint32_t GStreetInfoDecoder::group_of(uint32_t i) const {
   uint32_t lo = 0;
   uint32_t hi = m_groups.size();
   while (hi - lo > 1) {  // the last group whose first segment is at or before i
@@ -350,7 +344,6 @@ uint32_t GStreetInfoDecoder::group_of(uint32_t i) {
     else
       hi = mid;
   }
-  m_group_hint = lo;
   return lo;
 }
 
@@ -364,7 +357,7 @@ bool GStreetInfoDecoder::same_name(uint32_t a, uint32_t b) const {
   return equal_texts(name_of(a), name_of(b));
 }
 
-Status GStreetInfoDecoder::get_info(uint32_t i, StreetInfo& info, uint32_t want) {
+Status GStreetInfoDecoder::get_info(uint32_t i, StreetInfo& info, uint32_t want) const {
   if (i >= m_segment_count) return 1;
   info.clear();
   info.segment = segment_id(i);
@@ -417,26 +410,21 @@ Status GStreetInfoDecoder::get_info(uint32_t i, StreetInfo& info, uint32_t want)
   return kOk;
 }
 
-void GStreetInfoDecoder::rewind() {
-  m_current = -1;
-  m_position = -1;
-  m_group_hint = 0;
-}
-
-void GStreetInfoDecoder::set_position(uint32_t i) {
+void GStreetInfoDecoder::set_position(uint32_t i, Cursor& cursor) const {
   if (i >= m_segment_count) return;
-  m_current = static_cast<int32_t>(i);
-  m_position = grouped() ? m_current : static_cast<int32_t>(m_rank[i]);
+  cursor.current = static_cast<int32_t>(i);
+  cursor.position = grouped() ? cursor.current : static_cast<int32_t>(m_rank[i]);
 }
 
-Status GStreetInfoDecoder::find(const ElementId& id, StreetInfo& info, uint32_t want) {
+Status GStreetInfoDecoder::find(const ElementId& id, StreetInfo& info, uint32_t want, Cursor& cursor) const {
   const int32_t i = index_of(id);
   if (i < 0) return 1;
-  set_position(static_cast<uint32_t>(i));
+  set_position(static_cast<uint32_t>(i), cursor);
   return get_info(static_cast<uint32_t>(i), info, want);
 }
 
-Status GStreetInfoDecoder::find_street(const ElementId& id, StreetInfo& info, uint32_t want) {
+Status GStreetInfoDecoder::find_street(const ElementId& id, StreetInfo& info, uint32_t want,
+                                       Cursor& cursor) const {
   const int32_t found = index_of(id);
   if (found < 0) return 1;
   uint32_t i = static_cast<uint32_t>(found);
@@ -447,15 +435,15 @@ Status GStreetInfoDecoder::find_street(const ElementId& id, StreetInfo& info, ui
     while (p > 0 && same_name(m_order[p - 1], m_order[p])) --p;
     i = m_order[p];
   }
-  set_position(i);
+  set_position(i, cursor);
   return get_info(i, info, want);
 }
 
-Status GStreetInfoDecoder::next(StreetInfo& info, uint32_t want) {
-  const uint32_t p = static_cast<uint32_t>(m_position + 1);
+Status GStreetInfoDecoder::next(StreetInfo& info, uint32_t want, Cursor& cursor) const {
+  const uint32_t p = static_cast<uint32_t>(cursor.position + 1);
   if (p >= m_segment_count) return 1;
   const uint32_t i = grouped() ? p : m_order[p];
-  set_position(i);
+  set_position(i, cursor);
   return get_info(i, info, want);
 }
 

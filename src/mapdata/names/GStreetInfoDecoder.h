@@ -9,9 +9,11 @@
 //
 // The decoder reads the package's bytes after decode (records and texts),
 // so they must stay alive as long as the decoder: made by the map-data
-// manager it holds the package's reference itself (keep_package). A cursor
-// (the current segment, and its place in the name order) serves the walks
-// over streets.
+// manager it holds the package's reference itself (keep_package). After
+// decode (which also parses the text block) the decoder never changes, so
+// the readers of a cached decoder (the renderer on the host's thread, the
+// finder on its worker) share it: each walks the streets with a Cursor of
+// its own (the current segment and its place in the name order).
 #include <cstdint>
 
 #include "common/coding/GBitReader.h"
@@ -68,24 +70,27 @@ class GStreetInfoDecoder : public GCachedDecoder {
   // (kWantTexts, kWantHouseNumbers, kWantAreas). 0; 1 when i is not below
   // the segment count; kCorruptRecord when a wanted text cannot be read;
   // kOutOfMemory.
-  Status get_info(uint32_t i, StreetInfo& info, uint32_t want);
+  Status get_info(uint32_t i, StreetInfo& info, uint32_t want) const;
 
-  // The cursor: before the first segment after rewind; set_position puts it
-  // on segment i.
-  void rewind() override;
-  void set_position(uint32_t i);
-  int32_t current() const { return m_current; }
+  // A caller's place in the walk: a new cursor stands before the first
+  // segment.
+  struct Cursor {
+    int32_t current = -1;   // the segment, -1 before the first
+    int32_t position = -1;  // its place in the walk's order
+  };
+  // Puts the cursor on segment i.
+  void set_position(uint32_t i, Cursor& cursor) const;
 
   // Puts the cursor on the segment and fills info: 1 when the segment is not
   // in this package, else as get_info.
-  Status find(const ElementId& id, StreetInfo& info, uint32_t want);
+  Status find(const ElementId& id, StreetInfo& info, uint32_t want, Cursor& cursor) const;
   // The same, but on the first segment of the segment's street: its group's
   // first segment, or (without groups) the first entry of the name order
   // with the same name.
-  Status find_street(const ElementId& id, StreetInfo& info, uint32_t want);
+  Status find_street(const ElementId& id, StreetInfo& info, uint32_t want, Cursor& cursor) const;
   // Moves the cursor to the next segment (the next in the name order when
   // the segments are not grouped) and fills info; 1 after the last.
-  Status next(StreetInfo& info, uint32_t want);
+  Status next(StreetInfo& info, uint32_t want, Cursor& cursor) const;
 
  private:
   struct Group {
@@ -114,9 +119,10 @@ class GStreetInfoDecoder : public GCachedDecoder {
   void read_house_numbers(GBitReader& r, HouseNumbers& out) const;
   // A reader at segment i's record.
   GBitReader record_reader(uint32_t i) const;
-  Status load_texts();
-  Status read_route_name(GBitReader& r, uint32_t count, StreetInfo& info);
-  uint32_t group_of(uint32_t i);
+  // Parses the text block once, at the end of decode.
+  void load_texts();
+  Status read_route_name(GBitReader& r, uint32_t count, StreetInfo& info) const;
+  uint32_t group_of(uint32_t i) const;
   const char16_t* name_of(uint32_t i) const;
   bool same_name(uint32_t a, uint32_t b) const;
 
@@ -160,10 +166,6 @@ class GStreetInfoDecoder : public GCachedDecoder {
   GVector<uint32_t> m_rank;      // ungrouped: each segment's place in m_order
 
   GVector<uint32_t> m_record_position;
-
-  int32_t m_current = -1;
-  int32_t m_position = -1;  // place in m_order of the current segment
-  uint32_t m_group_hint = 0;
 };
 
 }  // namespace zcore

@@ -319,32 +319,51 @@ Status GHttp::build_version_request(char* buffer, uint32_t size) {
 // --- Transactions ------------------------------------------------------------
 
 Status GHttp::start_request(const char* url, GMemQNodeFile* sink, GHttpCallback callback, void* context) {
-  MutexLock lock(&m_queue_mutex);
-  auto refuse = [&](Status result) {
-    if (callback) callback(context, false, sink);
-    return result;
-  };
   Transaction* t = nullptr;
-  for (uint32_t i = 0; i < kStartRecords && !t; ++i)
-    if (!m_records[i].sink) t = &m_records[i];
-  if (!t) return refuse(kAllBusy);
-  // A record without a sink counts as free, and a cut URL would ask for
-  // something else: neither is started.
-  if (!sink || !url || std::strlen(url) >= kUrlBytes) return refuse(kRefused);
+  Status refused = kOk;
+  {
+    // The record is chosen and taken under the lock; the start and any
+    // refusal (with its callback) come after it.
+    MutexLock lock(&m_queue_mutex);
+    for (uint32_t i = 0; i < kStartRecords && !t; ++i)
+      if (!m_records[i].sink) t = &m_records[i];
+    if (!t) {
+      refused = kAllBusy;
+    } else if (!sink || !url || std::strlen(url) >= kUrlBytes) {
+      // A record without a sink counts as free, and a cut URL would ask
+      // for something else: neither is started.
+      refused = kRefused;
+    } else {
+      std::strcpy(t->url, url);
+      t->sink = sink;
+      t->callback = callback;
+      t->context = context;
+      t->qnr = 0;
+      t->length = 0;
+      t->length_declared = false;
+      t->rejected = false;
+      t->sink_kind = 0;
+      t->completing = false;
+      t->start_ticks = ticks_now();
+    }
+  }
+  if (refused != kOk) {
+    if (callback) callback(context, false, sink);
+    return refused;
+  }
+  return start(record_index(t), t);
+}
 
-  std::strcpy(t->url, url);
-  t->sink = sink;
-  t->callback = callback;
-  t->context = context;
-  t->qnr = 0;
-  t->length = 0;
-  t->length_declared = false;
-  t->rejected = false;
-  t->sink_kind = 0;
-  t->completing = false;
-  t->start_ticks = ticks_now();
-  const uint32_t index = record_index(t);
-  return start(index, t);
+void GHttp::cancel_requests(void* context) {
+  if (!context) return;
+  for (uint32_t i = 0; i < kStartRecords; ++i) {
+    Transaction& t = m_records[i];
+    // A record in its callback is being completed already.
+    if (!t.sink || !t.callback || t.context != context || t.completing) continue;
+    abandon(i);
+    MutexLock lock(&m_queue_mutex);
+    free_record(t);
+  }
 }
 
 Status GHttp::queue_tile_request(uint32_t qnr, uint8_t package) {
@@ -367,36 +386,40 @@ Status GHttp::queue_tile_request(uint32_t qnr, uint8_t package) {
 }
 
 void GHttp::start_next_tile() {
-  MutexLock lock(&m_queue_mutex);
-  if (m_queue.empty() || !m_cache) return;
   uint32_t index = kStartRecords;
-  for (uint32_t i = 0; i < kStartRecords; ++i) {
-    if (!m_records[i].sink) {
-      index = i;
-      break;
+  TileRequest next{};
+  {
+    MutexLock lock(&m_queue_mutex);
+    if (m_queue.empty() || !m_cache) return;
+    for (uint32_t i = 0; i < kStartRecords; ++i) {
+      if (!m_records[i].sink) {
+        index = i;
+        break;
+      }
     }
-  }
-  if (index == kStartRecords) return;
-  const TileRequest next = m_queue.front();
-  m_queue.pop_front();
+    if (index == kStartRecords) return;
+    next = m_queue.front();
+    m_queue.pop_front();
 
-  GMemQNodeFile* sink = new (std::nothrow) GMemQNodeFile(next.qnr, m_cache, true);
-  if (!sink) {
-    m_cache->remove_state(next.qnr, QblockEntry::kNodeFile);
-    return;
+    GMemQNodeFile* sink = new (std::nothrow) GMemQNodeFile(next.qnr, m_cache, true);
+    if (!sink) {
+      m_cache->remove_state(next.qnr, QblockEntry::kNodeFile);
+      return;
+    }
+    sink->add_reference();
+    Transaction& t = m_records[index];
+    t.sink = sink;
+    t.qnr = next.qnr;
+    t.package = next.package;
+    t.sink_kind = 0;
+    t.callback = nullptr;
+    t.context = nullptr;
+    t.length = 0;
+    t.length_declared = false;
+    t.rejected = false;
+    t.completing = false;
   }
-  sink->add_reference();
   Transaction& t = m_records[index];
-  t.sink = sink;
-  t.qnr = next.qnr;
-  t.package = next.package;
-  t.sink_kind = 0;
-  t.callback = nullptr;
-  t.context = nullptr;
-  t.length = 0;
-  t.length_declared = false;
-  t.rejected = false;
-  t.completing = false;
   if (build_map_request(t.url, kUrlBytes, next.qnr, next.package) != kOk) {
     complete_transaction(index, false);
     return;

@@ -11,9 +11,10 @@
 // slots; record i always runs on slot i.
 //
 // Threads: everything here runs on the host's thread. The transport's
-// workers write only a record's reply fields (length, flags) and its sink,
-// and only while the record's slot is queued; the host reads them after the
-// slot's state changed under the slot's lock.
+// workers touch no record and no sink: the transport fills a record's
+// reply fields and its sink on the host's thread when it collects the
+// finished transfer. The queue mutex guards the queue and the choice of a
+// free record; no callback runs while it is held.
 #include <cstdint>
 
 #include "common/containers/GList.h"
@@ -31,8 +32,9 @@ class GMemQNodeFile;
 
 // Completion of a service request: (context, success, sink). Called on the
 // host's thread inside process() or cancel_all(), or at once when the
-// request cannot start. The requester owns the sink: the callback (or the
-// requester after it) closes and deletes it.
+// request cannot start, never with a lock of the client held. The
+// requester owns the sink: the callback (or the requester after it) closes
+// and deletes it. A requester that goes first calls cancel_requests.
 using GHttpCallback = void (*)(void* context, bool success, GMemQNodeFile* sink);
 
 class GHttp {
@@ -111,6 +113,9 @@ class GHttp {
   virtual void clear_finished() = 0;
   // A blocking GET into a sink: 0 when the whole body arrived, else 1.
   virtual Status get_sync(const char* url, GFile* sink) = 0;
+  // Ends the transfer on slot i without completing its record (the record
+  // is the caller's to free); nothing in a transport without slots.
+  virtual void abandon(uint32_t slot) { (void)slot; }
 
   // The host, optionally with ":port"; null or empty gives an empty host.
   // At most 63 characters are kept.
@@ -170,8 +175,16 @@ class GHttp {
 
   // Starts a service request on the first free record of the first three:
   // 0 started, 6 refused (the callback got success false), 7 all three
-  // records busy (the callback got success false at once).
+  // records busy (the callback got success false at once). Callbacks are
+  // called with no lock of this client held, so they may start requests
+  // and take other locks.
   Status start_request(const char* url, GMemQNodeFile* sink, GHttpCallback callback, void* context);
+
+  // Drops every request of this context that has not been completed yet,
+  // without calling its callback: its transfer ends, and the sink stays
+  // the requester's (it deletes it). For requesters that go while a
+  // request is in flight; a null context drops nothing. Host's thread.
+  void cancel_requests(void* context);
 
   // Queues a tile download for the map-data manager unless one is already
   // known for the qnr; only the two newest requests wait. Starts the next

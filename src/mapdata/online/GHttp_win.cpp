@@ -54,9 +54,10 @@ Status read_to_end(HttpResponse& response, Write&& write) {
 // A GET on the calling thread with a client of its own, its body handed
 // to write: 0 at the end of the body, 1 for any failure.
 template <class Write>
-Status get_with_temporary_client(const char* url, uint32_t timeout_ms, Write&& write) {
+Status get_with_temporary_client(const char* url, const GHttp_win::Limits& limits, Write&& write) {
   HttpClient client("");
-  client.set_timeout_ms(timeout_ms);
+  client.set_timeout_ms(limits.timeout_ms);
+  client.set_limits(limits.max_reply_bytes, limits.total_ms);
   uint32_t status = 0;
   HttpResponse* response = nullptr;
   if (client.open() != kOk || client.get(url, &status) != kOk || client.take_response(&response) != kOk)
@@ -66,13 +67,23 @@ Status get_with_temporary_client(const char* url, uint32_t timeout_ms, Write&& w
   return result;
 }
 
+std::atomic<uint32_t> g_live_slot_works{0};
+
 }  // namespace
+
+GHttp_win::SlotWork::SlotWork() { g_live_slot_works.fetch_add(1); }
+
+GHttp_win::SlotWork::~SlotWork() { g_live_slot_works.fetch_sub(1); }
+
+uint32_t GHttp_win::live_slot_works() { return g_live_slot_works.load(); }
 
 GHttp_win::GHttp_win(uint32_t slot_count, GDiskCache* cache) : GHttp(cache) {
   m_slots.reset(new (std::nothrow) Connection[slot_count]);
   if (!m_slots) return;
+  for (uint32_t i = 0; i < slot_count; ++i) {
+    m_slots[i].work = std::make_shared<SlotWork>();
+  }
   m_slot_count = slot_count;
-  for (uint32_t i = 0; i < m_slot_count; ++i) m_slots[i].client.set_cancel_flag(&m_slots[i].cancel);
 }
 
 GHttp_win::~GHttp_win() {
@@ -89,100 +100,104 @@ GHttp_win* create_map_downloader(GDiskCache* cache) {
   return downloader;
 }
 
-void GHttp_win::set_timeout_ms(uint32_t ms) {
-  m_timeout_ms = ms;
-}
-
 uint8_t GHttp_win::slot_state(uint32_t i) {
   if (i >= m_slot_count) return kIdle;
-  MutexLock lock(&m_slots[i].mutex);
-  return m_slots[i].state;
+  SlotWork& w = *m_slots[i].work;
+  MutexLock lock(&w.mutex);
+  return w.state;
 }
 
 Status GHttp_win::start(uint32_t slot, Transaction* t) {
+  // Refusals complete the record with no lock of this client held.
   auto refuse = [&] {
     if (t) complete_transaction(record_index(t), false);
     return kRefused;
   };
   if (!t || slot >= m_slot_count) return refuse();
   // A record that a slot carries is not started twice; its transfer goes on.
-  for (uint32_t i = 0; i < m_slot_count; ++i) {
-    MutexLock lock(&m_slots[i].mutex);
+  for (uint32_t i = 0; i < m_slot_count; ++i)
     if (m_slots[i].transaction == t) return kRefused;
-  }
   Connection& c = m_slots[slot];
-  {
-    MutexLock lock(&c.mutex);
-    if (c.state != kIdle) return refuse();
-  }
+  if (slot_state(slot) != kIdle || c.transaction) return refuse();
   if (!c.thread.is_running()) {
-    c.thread.start(worker_pass, &c, false);
+    c.thread.start_owning(worker_pass, c.work, false);
     // Without a worker the transfer would wait for ever.
     if (!c.thread.is_running()) return refuse();
   }
+  SlotWork& w = *c.work;
   {
-    MutexLock lock(&c.mutex);
-    std::memcpy(c.url, t->url, kUrlBytes);
-    c.url[kUrlBytes - 1] = '\0';
-    c.timeout_ms = m_timeout_ms;
-    c.state = kQueued;
-    c.transaction = t;
+    MutexLock lock(&w.mutex);
+    std::memcpy(w.url, t->url, kUrlBytes);
+    w.url[kUrlBytes - 1] = '\0';
+    w.limits = m_limits;
+    w.state = kQueued;
   }
-  c.event.set();
+  c.transaction = t;
+  w.event.set();
   return kOk;
 }
 
-void GHttp_win::worker_pass(void* slot) {
-  Connection& c = *static_cast<Connection*>(slot);
-  if (c.event.wait(kWorkerWaitMs) != kWaitSignalled) return;
-  Transaction* t = nullptr;
-  uint32_t timeout = 0;
+void GHttp_win::worker_pass(void* work) {
+  SlotWork& w = *static_cast<SlotWork*>(work);
+  if (w.event.wait(kWorkerWaitMs) != kWaitSignalled) return;
+  bool queued = false;
+  Limits limits;
   {
-    MutexLock lock(&c.mutex);
-    if (c.state == kQueued) {
-      t = c.transaction;
-      timeout = c.timeout_ms;
-    }
+    MutexLock lock(&w.mutex);
+    queued = w.state == kQueued;
+    limits = w.limits;
   }
-  if (!t) {
+  if (!queued) {
     sleep_ms(1);
     return;
   }
-  // The host leaves the URL, the record's reply fields and the sink alone
-  // while the slot is queued.
-  c.client.set_timeout_ms(timeout);
-  const uint8_t result = transfer(c, c.url, t);
-  MutexLock lock(&c.mutex);
-  c.state = result;
-  if (result == kDone) c.done = true;
+  // The host leaves the URL and the reply fields alone while the slot is
+  // queued.
+  const uint8_t result = transfer(w, w.url, limits);
+  MutexLock lock(&w.mutex);
+  w.state = result;
+  if (result == kDone) w.done = true;
 }
 
-uint8_t GHttp_win::transfer(Connection& c, const char* url, Transaction* t) {
-  if (c.client.open() != kOk) return kFailed;
+uint8_t GHttp_win::transfer(SlotWork& w, const char* url, const Limits& limits) {
+  w.verdict = HeaderVerdict{};
+  w.not_found = false;
+  w.body.clear();
+  HttpClient& client = w.client;
+  client.set_cancel_flag(&w.cancel);
+  client.set_timeout_ms(limits.timeout_ms);
+  client.set_limits(limits.max_reply_bytes, limits.total_ms);
+  if (client.open() != kOk) return kFailed;
   uint32_t status = 0;
-  if (c.client.get(url, &status) != kOk) {
-    if (status == 404 && t->sink) t->sink->set_reply_status(kNotFoundStatus);
+  const Status sent = client.get(url, &status);
+  if (sent != kOk) {
+    w.not_found = sent == kHttpBadStatus && status == 404;
+    client.close();
     return kFailed;
   }
   GVector<char> headers;
-  if (c.client.query_headers(headers) != kOk) return kFailed;
-  const HeaderVerdict verdict = check_headers(headers.data(), headers.size());
-  t->length = verdict.length;
-  t->length_declared = verdict.length_declared;
-  t->rejected = !verdict.accepted;
-  if (!verdict.accepted) return kFailed;
-
-  HttpResponse* response = nullptr;
-  if (c.client.take_response(&response) != kOk) return kFailed;
-  {
-    MutexLock lock(&c.mutex);
-    c.response = response;
+  if (client.query_headers(headers) != kOk) {
+    client.close();
+    return kFailed;
   }
-  GMemQNodeFile* sink = t->sink;
+  w.verdict = check_headers(headers.data(), headers.size());
+  HttpResponse* response = nullptr;
+  if (!w.verdict.accepted || client.take_response(&response) != kOk) {
+    client.close();
+    return kFailed;
+  }
+  {
+    MutexLock lock(&w.mutex);
+    w.reading = true;
+  }
   const Status read = read_to_end(*response, [&](const uint8_t* bytes, uint32_t n) {
-    if (sink && sink->write(bytes, n) != kOk) return false;
-    return !c.cancel.load(std::memory_order_acquire);
+    if (w.body.insert(w.body.size(), n, bytes) != 0) return false;
+    return !w.cancel.load(std::memory_order_acquire);
   });
+  // Closed here, on the worker's thread.
+  delete response;
+  MutexLock lock(&w.mutex);
+  w.reading = false;
   return read == kOk ? kDone : kFailed;
 }
 
@@ -220,79 +235,104 @@ GHttp_win::HeaderVerdict GHttp_win::check_headers(const char* text, uint32_t len
 }
 
 void GHttp_win::finish_slot(Connection& c) {
-  MutexLock lock(&c.mutex);
-  delete c.response;
-  c.response = nullptr;
   c.transaction = nullptr;
-  c.state = kIdle;
+  SlotWork& w = *c.work;
+  MutexLock lock(&w.mutex);
+  w.body.clear();
+  w.state = kIdle;
 }
 
 void GHttp_win::poll() {
   for (uint32_t i = 0; i < m_slot_count; ++i) {
     Connection& c = m_slots[i];
+    SlotWork& w = *c.work;
     uint8_t state;
-    Transaction* t;
     {
-      MutexLock lock(&c.mutex);
-      state = c.state;
-      t = c.transaction;
+      MutexLock lock(&w.mutex);
+      state = w.state;
     }
     if (state != kDone && state != kFailed) continue;
-    if (t) complete_transaction(record_index(t), state == kDone);
+    // The worker is done with the reply: it goes into the record's sink.
+    Transaction* t = c.transaction;
+    bool success = state == kDone;
+    if (t) {
+      t->length = w.verdict.length;
+      t->length_declared = w.verdict.length_declared;
+      t->rejected = !w.verdict.accepted;
+      if (t->sink) {
+        if (w.not_found) t->sink->set_reply_status(kNotFoundStatus);
+        if (success && !w.body.empty() && t->sink->write(w.body.data(), w.body.size()) != kOk) success = false;
+      }
+      complete_transaction(record_index(t), success);
+    }
     finish_slot(c);
   }
 }
 
-void GHttp_win::cancel_all() {
-  for (uint32_t i = 0; i < m_slot_count; ++i) {
-    Connection& c = m_slots[i];
-    c.cancel.store(true, std::memory_order_release);
+void GHttp_win::stop_slot(uint32_t i, bool complete) {
+  Connection& c = m_slots[i];
+  {
+    SlotWork& w = *c.work;
+    w.cancel.store(true, std::memory_order_release);
     // Wakes a worker that waits for work, so it sees the stop at once.
-    c.event.set();
-    c.thread.stop(kStopTimeoutMs);
-    Transaction* t;
-    {
-      MutexLock lock(&c.mutex);
-      t = c.transaction;
-    }
-    if (t) complete_transaction(record_index(t), false);
-    finish_slot(c);
-    c.cancel.store(false, std::memory_order_release);
+    w.event.set();
   }
+  if (!c.thread.stop(m_stop_timeout_ms)) {
+    // The worker keeps its work and frees it when it ends; the slot goes
+    // on with a fresh one.
+    std::shared_ptr<SlotWork> fresh(new (std::nothrow) SlotWork);
+    if (fresh) c.work = std::move(fresh);
+  }
+  Transaction* t = c.transaction;
+  c.transaction = nullptr;
+  if (t && complete) complete_transaction(record_index(t), false);
+  finish_slot(c);
+  c.work->cancel.store(false, std::memory_order_release);
+}
+
+void GHttp_win::cancel_all() {
+  for (uint32_t i = 0; i < m_slot_count; ++i) stop_slot(i, true);
+}
+
+void GHttp_win::abandon(uint32_t slot) {
+  if (slot < m_slot_count) stop_slot(slot, false);
 }
 
 bool GHttp_win::any_busy() {
   for (uint32_t i = 0; i < m_slot_count; ++i) {
-    MutexLock lock(&m_slots[i].mutex);
-    if (m_slots[i].response) return true;
+    SlotWork& w = *m_slots[i].work;
+    MutexLock lock(&w.mutex);
+    if (w.reading) return true;
   }
   return false;
 }
 
 bool GHttp_win::any_finished() {
   for (uint32_t i = 0; i < m_slot_count; ++i) {
-    MutexLock lock(&m_slots[i].mutex);
-    if (m_slots[i].done) return true;
+    SlotWork& w = *m_slots[i].work;
+    MutexLock lock(&w.mutex);
+    if (w.done) return true;
   }
   return false;
 }
 
 void GHttp_win::clear_finished() {
   for (uint32_t i = 0; i < m_slot_count; ++i) {
-    MutexLock lock(&m_slots[i].mutex);
-    m_slots[i].done = false;
+    SlotWork& w = *m_slots[i].work;
+    MutexLock lock(&w.mutex);
+    w.done = false;
   }
 }
 
 Status GHttp_win::get_sync(const char* url, GFile* sink) {
-  return get_with_temporary_client(url, m_timeout_ms, [sink](const uint8_t* bytes, uint32_t n) {
+  return get_with_temporary_client(url, m_limits, [sink](const uint8_t* bytes, uint32_t n) {
     return !sink || sink->write(bytes, n) == kOk;
   });
 }
 
 Status GHttp_win::get_sync_to_buffer(const char* url, GVector<uint8_t>& out) {
   out.clear();
-  return get_with_temporary_client(url, m_timeout_ms, [&out](const uint8_t* bytes, uint32_t n) {
+  return get_with_temporary_client(url, m_limits, [&out](const uint8_t* bytes, uint32_t n) {
     return out.insert(out.size(), n, bytes) == 0;
   });
 }

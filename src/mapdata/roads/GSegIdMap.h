@@ -104,7 +104,9 @@ class GSegIdMap {
   GPackageRef m_package;
   GMapDataManager* m_manager;
   GStreetAttrReader m_attrs;
-  SimpleHashTable m_table;
+  // Keyed by element id, whose index words differ in their low bits only:
+  // mixed keys spread them.
+  SimpleHashTable m_table{SimpleHashTable::Buckets::kMixed};
   GVector<segIdMapEntry> m_entries;  // the table's entries, never moved once inserted
   GVector<ElementId> m_foreign;
   const uint8_t* m_data = nullptr;

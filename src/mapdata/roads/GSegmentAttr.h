@@ -8,13 +8,18 @@
 
 namespace zcore {
 
-// Attribute flags this code gives a meaning to; the other stored bits pass
-// through unread.
+// Attribute flags the readers give a meaning to (docs/formats.md,
+// "Attribute flags"); the other stored bits pass through unread.
 enum : uint16_t {
-  kAttrFlagSpeedCapped = 0x0002,  // average speed held to the 30 to 60 km/h bands
-  kAttrFlagSpeedFixed90 = 0x0008,  // average speed 90 km/h (except on class 0)
-  kAttrFlagOld40 = 0x0040,        // in records before version 2: stands for 0x100
+  kAttrFlagRoundabout = 0x0001,
+  kAttrFlagLink = 0x0002,        // a link road: average speed held to the 30 to 60 km/h bands
+  kAttrFlagToll = 0x0004,
+  kAttrFlagMotorway = 0x0008,    // motorway or motor road: average speed 90 km/h (except on class 0)
+  kAttrFlagTunnel = 0x0010,      // also drawn dashed
+  kAttrFlagThroughDiscouraged = 0x0020,  // discouraged for through traffic
+  kAttrFlagOld40 = 0x0040,       // in records before version 2: stands for 0x100
   kAttrFlag100 = 0x0100,
+  kAttrFlagLivingStreet = 0x1000,  // walking speed for through routes
   kAttrFlagLanePairs = 0x2000,  // lane_pairs holds 2 bits per lane
   kAttrFlagLaneFlags = 0x4000,  // lane_flags holds 1 bit per lane
   kAttrFlagFerry = 0x8000,      // segment of package 62

@@ -2,6 +2,7 @@
 
 #include "common/containers/BinarySearch.h"
 #include "common/geometry/Qnr.h"
+#include "common/threads/MutexLock.h"
 #include "mapdata/container/GMapDataHeader.h"
 #include "mapdata/store/GMapDataManager.h"
 #include "mapdata/decoders/GSegmentIdReader.h"
@@ -36,9 +37,9 @@ PackageBytes bytes_of(const GPackageRef& ref) {
 
 uint8_t GStreetAttrReader::average_speed_kmh(uint32_t package, uint16_t flags, uint8_t stored) {
   uint32_t v = stored;
-  if (package != kFirstRoadPackage && (flags & kAttrFlagSpeedFixed90)) v = 90;
+  if (package != kFirstRoadPackage && (flags & kAttrFlagMotorway)) v = 90;
   if (package >= 57 && v >= 31 && v <= 39) v = 30;
-  if (flags & kAttrFlagSpeedCapped) {
+  if (flags & kAttrFlagLink) {
     if (v >= 61)
       v = 60;
     else if (v < 30)
@@ -86,6 +87,7 @@ Status GStreetAttrReader::load(uint32_t qnr) {
   unload();
   if (!m_manager) return kInvalidArgument;
   if (m_version == -1) {
+    MutexLock lock(&m_manager->lookup_mutex());
     const GMapDataHeader* header = m_manager->get_main_header();
     m_version = header ? static_cast<int8_t>(header->option16) : -1;
   }

@@ -209,7 +209,19 @@ Status nearest_road_ring_done(uint32_t ring, NearestRoadSearch& search) {
   // coordinates, spans less than 50 m.
   const uint32_t offset = static_cast<uint32_t>(static_cast<uint64_t>(search.best_distance) * 5 / 7);
   const PackedGeoCoordinate moved{search.position.x + offset, search.position.y + offset};
-  return distance_m(search.position, moved) < 50 ? kEndOfIteration : kOk;
+  if (distance_m(search.position, moved) >= 50) return kOk;
+  // After the centre tile a road across its edge may still be nearer.
+  return ring > 0 || search.best_distance < search.edge_distance ? kEndOfIteration : kOk;
+}
+
+uint32_t tile_edge_distance(const PackedGeoCoordinate& position, uint32_t level) {
+  if (level == 0) return 0xFFFFFFFF;  // one tile: no edge
+  const uint32_t size_mask = 0xFFFFFFFFu >> level;  // tile size - 1
+  const uint32_t dx = position.x & size_mask, dy = position.y & size_mask;
+  // Distances to the low edges (dx, dy) and to the high ones (size - d).
+  const uint32_t to_x = dx < size_mask - dx + 1 ? dx : size_mask - dx + 1;
+  const uint32_t to_y = dy < size_mask - dy + 1 ? dy : size_mask - dy + 1;
+  return to_x < to_y ? to_x : to_y;
 }
 
 void note_nearer_road(NearestRoadSearch& search, const ElementId& id, uint32_t distance, uint32_t position) {

@@ -105,11 +105,18 @@ struct NearestRoadSearch {
   PackedGeoCoordinate position;
   uint32_t class_mask = 0x1FF;  // bit c: package 53 + c, classes 0 to 8
   uint32_t ring_limit = 1;
+  // Map units from the position to the nearest edge of its tile: a road
+  // across the edge lies at least this far away.
+  uint32_t edge_distance = 0xFFFFFFFF;
 };
 
 // The step after a ring: 0x48000008 once the ring limit is reached or the
-// best distance is small enough (5/7 of it spans less than 50 m), else 0.
+// best distance is small enough (5/7 of it spans less than 50 m) and, after
+// the centre tile, smaller than the edge distance (so no road of a
+// neighbouring tile can be nearer), else 0.
 Status nearest_road_ring_done(uint32_t ring, NearestRoadSearch& search);
+// Map units from a position to the nearest edge of its tile at a level.
+uint32_t tile_edge_distance(const PackedGeoCoordinate& position, uint32_t level);
 // Keeps a strictly nearer element and lowers the ring limit to
 // (distance + 0x1FFFF) >> 17 when that is smaller.
 void note_nearer_road(NearestRoadSearch& search, const ElementId& id, uint32_t distance, uint32_t position);

@@ -69,6 +69,7 @@ Status find_nearest_road_element(GMapDataManager* manager, const PackedGeoCoordi
   search.class_mask = class_mask & 0x1FF;
   const uint32_t level = manager->package_level(kFirstRoadPackage, false);
   if (level > 15) return kNoRoadElementNear;
+  search.edge_distance = tile_edge_distance(position, level);
   GGeoArea_bbox area(PackedGeoCoordinate{position.x - kNearestSearchRadius, position.y - kNearestSearchRadius},
                      PackedGeoCoordinate{position.x + kNearestSearchRadius, position.y + kNearestSearchRadius});
   manager->for_each_local_qnode_around(area, level, nearest_road_in_tile, &search);

@@ -70,8 +70,15 @@ Status GMapDataManager::init(GFile* map_file, const char16_t* cache_root, uint64
   m_cache.create_directories();
 
   const GString& root = m_cache.root();
-  load_config_file(root);
-  if (process_cache_total() != 0) m_cache.set_disk_total(process_cache_total());
+  // A missing or cut file, or a total the cache could not hold, is not
+  // believed: the cache folders are counted again and the file repaired.
+  if (load_config_file(root) == kOk && process_cache_total() <= m_cache.limit()) {
+    m_cache.set_disk_total(process_cache_total());
+  } else {
+    m_cache.set_disk_total(m_cache.scan_disk_total());
+    set_process_cache_total(m_cache.disk_total());
+    save_config_file(root);
+  }
   // Requests echo a version kept from an earlier run; without one the first
   // download asks the server.
   if (m_server && process_data_version().is_known()) apply_data_version(process_data_version(), *m_server->downloader());
@@ -165,6 +172,8 @@ Status GMapDataManager::add_dataset(GFile* file) {
 Status GMapDataManager::open_dataset(uint32_t index) {
   MutexLock lock(&m_lookup);
   if (index >= m_files.size() || !m_files[index]) return kBadDatasetIndex;
+  // A held node may be this root, a held package may be one of its own.
+  if (m_record_holds > 0 || (m_roots[index] && m_roots[index]->has_package_in_use())) return kDatasetInUse;
   GFile* file = m_files[index];
 
   GMapDataHeader* header = new (std::nothrow) GMapDataHeader(this);
@@ -198,18 +207,29 @@ GMapDataHeader* GMapDataManager::get_main_header() {
   return m_headers.empty() ? nullptr : m_headers[0];
 }
 
-GGeoRect GMapDataManager::dataset_bounds(uint32_t index) const { return m_bounds[index]; }
+uint32_t GMapDataManager::dataset_count() const {
+  MutexLock lock(&m_lookup);
+  return m_files.size();
+}
+
+GGeoRect GMapDataManager::dataset_bounds(uint32_t index) const {
+  MutexLock lock(&m_lookup);
+  return index < m_bounds.size() ? m_bounds[index] : GGeoRect{};
+}
 
 uint32_t GMapDataManager::format_version() const {
+  MutexLock lock(&m_lookup);
   return m_headers.empty() ? kDefaultFormatVersion : m_headers[0]->format_version;
 }
 
-const GPackageTable& GMapDataManager::package_table(bool opened_copy) const {
+GPackageTable GMapDataManager::package_table(bool opened_copy) const {
+  MutexLock lock(&m_lookup);
   return opened_copy ? m_opened_packages : m_packages;
 }
 
 uint8_t GMapDataManager::package_level(uint32_t package_id, bool opened_copy) const {
-  return package_table(opened_copy).level(package_id);
+  MutexLock lock(&m_lookup);
+  return (opened_copy ? m_opened_packages : m_packages).level(package_id);
 }
 
 void GMapDataManager::install_main_header() {
@@ -413,7 +433,10 @@ void GMapDataManager::set_online_fetcher(GOnlineFetcher* fetcher) {
   m_fetcher = fetcher;
 }
 
-GHttp_win* GMapDataManager::downloader() const { return m_server ? m_server->downloader() : nullptr; }
+GHttp_win* GMapDataManager::downloader() const {
+  MutexLock lock(&m_lookup);
+  return m_server ? m_server->downloader() : nullptr;
+}
 
 void GMapDataManager::set_map_server_host(const char* host) {
   MutexLock lock(&m_lookup);

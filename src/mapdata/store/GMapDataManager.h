@@ -7,10 +7,15 @@
 // downloads are on, the map server), and answers 0x48000002 while a node
 // is not yet available.
 //
-// Locks: the lookup mutex (recursive) guards the datasets, the record
-// cache, the decoder cache and package use counts; the poll mutex guards
-// the map server's processing and is only ever taken while the lookup
-// mutex is held (poll takes both, in that order). A lookup keeps its
+// Locks: the lookup mutex (recursive) guards the datasets, the headers,
+// the package tables, the record cache, the decoder cache and package use
+// counts; the poll mutex guards the map server's processing and is only
+// ever taken while the lookup mutex is held (poll takes both, in that
+// order). Values are handed out under the lookup mutex (copies of the
+// tables, the format version, the bounds); a header pointer stays valid
+// only while its reader holds the lookup mutex, since installing the
+// online header (from poll, on any thread) and open_dataset change headers
+// under it. A lookup keeps its
 // source and its download permission in its own frame, so a lookup
 // re-entered from a completion callback inside poll walks its own sources.
 #include <atomic>
@@ -91,22 +96,28 @@ class GMapDataManager {
   // package tables, the map text encoding and the dataset's bounds follow
   // the new header: a failed open keeps everything as it was (a dataset
   // that never opened is searched as empty). 0x48000003 for an index past
-  // the datasets or a null file.
+  // the datasets or a null file; 0x48000005 while a node reference or a
+  // reference to a package of the dataset's root record is held (the old
+  // root and header would go from under it).
   Status add_dataset(GFile* file);
   Status open_dataset(uint32_t index);
-  uint32_t dataset_count() const { return m_files.size(); }
-  // Asserts the index ("i < m_size").
+  uint32_t dataset_count() const;
+  // Asserts the index ("i < m_size"). Valid while the caller holds the
+  // lookup mutex.
   GMapDataHeader* get_dataset_header(uint32_t index);
-  // Header 0 (also the online source's header), or null.
+  // Header 0 (also the online source's header), or null. Valid while the
+  // caller holds the lookup mutex.
   GMapDataHeader* get_main_header();
-  // The bounding box of a dataset's header (all zero before it opened).
+  // The bounding box of a dataset's header (all zero before it opened, or
+  // for an index past the datasets).
   GGeoRect dataset_bounds(uint32_t index) const;
   // The format version of header 0, 40001 without one.
   uint32_t format_version() const;
 
-  // The package table in use (false) or the copy taken when a dataset was
-  // opened (true); package_level is byte 0 of a package's entry there.
-  const GPackageTable& package_table(bool opened_copy) const;
+  // A copy of the package table in use (false) or of the copy taken when a
+  // dataset was opened (true); package_level is byte 0 of a package's
+  // entry there.
+  GPackageTable package_table(bool opened_copy) const;
   uint8_t package_level(uint32_t package_id, bool opened_copy) const;
 
   // Installs header 0: its text encoding becomes the map text encoding,
@@ -140,8 +151,9 @@ class GMapDataManager {
   // Decoders. get_decoder answers the cached decoder of (qnr, package) or
   // makes one, with a reference for the caller (who releases it); null when
   // none can be made. A miss with count_miss set counts towards the purge.
-  // acquire_decoder is get_decoder with the flag inverted;
-  // get_street_info_decoder likewise, and rewinds the decoder.
+  // acquire_decoder is get_decoder with the flag inverted, and so is
+  // get_street_info_decoder (a cached decoder is shared: its readers walk
+  // it with cursors of their own).
   GCachedDecoder* get_decoder(uint32_t qnr, uint32_t package_id, bool count_miss);
   GCachedDecoder* acquire_decoder(uint32_t qnr, uint32_t package_id, bool no_count = false) {
     return get_decoder(qnr, package_id, !no_count);
@@ -239,8 +251,8 @@ class GMapDataManager {
   GVector<GGeoRect> m_bounds;
   GVector<GQNodeRecord*> m_roots;
   GVector<GFile*> m_files;
-  // 7. the lookup mutex
-  Mutex m_lookup;
+  // 7. the lookup mutex (also taken by the const readers)
+  mutable Mutex m_lookup;
   // 9. the disk cache's open tile files
   GOpenFileTable m_open_files;
   // 10. the map server in use (not owned), and the manager's own one with

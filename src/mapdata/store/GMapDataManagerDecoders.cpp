@@ -23,7 +23,8 @@ std::atomic<uint32_t> g_decoder_misses{0};
 }();
 
 SimpleHashTable* new_decoder_table() {
-  SimpleHashTable* table = new (std::nothrow) SimpleHashTable;
+  // Keyed by (qnr, package id): mixed keys spread neighbouring nodes.
+  SimpleHashTable* table = new (std::nothrow) SimpleHashTable(SimpleHashTable::Buckets::kMixed);
   if (!table) return nullptr;
   table->init(GMapDataManager::kDecoderBuckets);
   // The table holds references, not ownership: removing releases.
@@ -57,10 +58,8 @@ GCachedDecoder* GMapDataManager::get_decoder(uint32_t qnr, uint32_t package_id, 
 }
 
 GCachedDecoder* GMapDataManager::get_street_info_decoder(uint32_t qnr, uint32_t package_id, bool no_count) {
-  MutexLock lock(&m_lookup);
-  GCachedDecoder* decoder = get_decoder(qnr, package_id, no_count);
-  if (decoder) decoder->rewind();
-  return decoder;
+  // Callers walk the shared decoder with cursors of their own.
+  return get_decoder(qnr, package_id, !no_count);
 }
 
 GCachedDecoder* GMapDataManager::create_decoder(uint32_t qnr, uint32_t package_id) {

@@ -10,13 +10,14 @@ namespace {
 void add_use(GMapDataManager* owner, GPackageEntry* entry) {
   if (!entry) return;
   MutexLock lock(owner ? &owner->lookup_mutex() : nullptr);
-  ++entry->use_count;
+  // The 65,535th holder pins the entry instead of wrapping the count.
+  if (entry->use_count != GPackageEntry::kPinned) ++entry->use_count;
 }
 
 void drop_use(GMapDataManager* owner, GPackageEntry* entry) {
   if (!entry) return;
   MutexLock lock(owner ? &owner->lookup_mutex() : nullptr);
-  if (entry->use_count > 0) --entry->use_count;
+  if (entry->use_count > 0 && entry->use_count != GPackageEntry::kPinned) --entry->use_count;
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // Keeps one loaded package of a node record alive: while a reference holds
 // a package entry, the entry's use count counts it, and the record cache's
 // trim neither frees the bytes nor deletes the record. Use counts change
-// under the owning manager's lookup mutex.
+// under the owning manager's lookup mutex. The count is 16 bits: once it
+// reaches 0xFFFF the entry is pinned (never freed by a trim) rather than
+// wrapping to 0 under live references.
 #include <cstdint>
 
 namespace zcore {

@@ -2,17 +2,21 @@
 
 #include "common/containers/GVector.h"
 #include "common/threads/Mutex.h"
+#include "mapdata/online/GHttp.h"
+#include "traffic/query/QSReplyHandler.h"
 
 namespace zcore::internal {
 namespace {
 
+// One request under way: its context and the sink it fills (null where a
+// caller notes a request without one).
 struct Pending {
   const QSRequestContext* context;
-  uint32_t count;
+  GMemQNodeFile* sink;
 };
 
-// Few contexts wait at a time (a message source has three), so a short
-// vector scanned under a lock serves. Never destroyed: late replies may
+// Few requests wait at a time (a message source has three contexts), so a
+// short vector scanned under a lock serves. Never destroyed: late replies may
 // arrive during static destruction.
 struct PendingTable {
   Mutex mutex;
@@ -24,10 +28,15 @@ PendingTable& table() {
   return *t;
 }
 
-Pending* find(PendingTable& t, const QSRequestContext* context) {
-  for (Pending& p : t.entries)
-    if (p.context == context) return &p;
-  return nullptr;
+// The note of this sink, else any note of the context.
+Pending* find(PendingTable& t, const QSRequestContext* context, const GMemQNodeFile* sink) {
+  Pending* any = nullptr;
+  for (Pending& p : t.entries) {
+    if (p.context != context) continue;
+    if (p.sink == sink) return &p;
+    if (!any) any = &p;
+  }
+  return any;
 }
 
 void erase(PendingTable& t, Pending* p) {
@@ -37,37 +46,46 @@ void erase(PendingTable& t, Pending* p) {
 
 }  // namespace
 
-bool note_qs_request(const QSRequestContext* context) {
+bool note_qs_request(const QSRequestContext* context, GMemQNodeFile* sink) {
   PendingTable& t = table();
   MutexLock lock(&t.mutex);
-  if (Pending* p = find(t, context)) {
-    ++p->count;
-    return true;
-  }
-  return t.entries.push_back(Pending{context, 1}) == 0;
+  return t.entries.push_back(Pending{context, sink}) == 0;
 }
 
-bool take_qs_reply(const QSRequestContext* context) {
+bool take_qs_reply(const QSRequestContext* context, const GMemQNodeFile* sink) {
   PendingTable& t = table();
   MutexLock lock(&t.mutex);
-  Pending* p = find(t, context);
+  Pending* p = find(t, context, sink);
   if (!p) return false;
-  if (--p->count == 0) erase(t, p);
+  erase(t, p);
   return true;
 }
 
 uint32_t pending_qs_requests(const QSRequestContext* context) {
   PendingTable& t = table();
   MutexLock lock(&t.mutex);
-  const Pending* p = find(t, context);
-  return p ? p->count : 0;
+  uint32_t count = 0;
+  for (const Pending& p : t.entries) count += p.context == context;
+  return count;
 }
 
 void withdraw_qs_requests(GHttp* http, const QSRequestContext* context) {
-  (void)http;  // becomes: if (http) http->cancel_requests(context);
-  PendingTable& t = table();
-  MutexLock lock(&t.mutex);
-  if (Pending* p = find(t, context)) erase(t, p);
+  GVector<GMemQNodeFile*> sinks;
+  {
+    PendingTable& t = table();
+    MutexLock lock(&t.mutex);
+    for (uint32_t i = t.entries.size(); i-- > 0;) {
+      if (t.entries[i].context != context) continue;
+      // A sink that cannot be kept for disposal stays with its transfer,
+      // whose late reply the callback disposes of.
+      if (t.entries[i].sink && http && sinks.push_back(t.entries[i].sink) != 0) continue;
+      t.entries.erase(i, i + 1);
+    }
+  }
+  if (!http) return;
+  // Dropped without a callback: the sinks of the dropped requests are ours.
+  http->cancel_requests(const_cast<QSRequestContext*>(context));
+  for (GMemQNodeFile* sink : sinks) dispose_qs_sink(sink);
 }
 
 }  // namespace zcore::internal

@@ -7,31 +7,29 @@
 
 namespace zcore {
 class GHttp;
+class GMemQNodeFile;
 }
 
 namespace zcore::internal {
 
 class QSRequestContext;
 
-// One more request of the context is under way; false when it cannot be
-// noted (out of memory): the request must not be sent.
-bool note_qs_request(const QSRequestContext* context);
+// One more request of the context is under way, filling sink; false when
+// it cannot be noted (out of memory): the request must not be sent.
+bool note_qs_request(const QSRequestContext* context, GMemQNodeFile* sink = nullptr);
 
-// A reply of the context arrived: true when the context still waits (one
-// note is taken), false when it has withdrawn its requests.
-bool take_qs_reply(const QSRequestContext* context);
+// A reply of the context arrived in sink: true when the context still waits
+// (the sink's note, else another of the context, is taken), false when it
+// has withdrawn its requests.
+bool take_qs_reply(const QSRequestContext* context, const GMemQNodeFile* sink = nullptr);
 
 // Requests of the context still under way.
 uint32_t pending_qs_requests(const QSRequestContext* context);
 
-// Withdraws every request of the context sent through http: their replies
-// will not reach it. Called by a context's destructor.
-//
-// The map-server client cannot yet drop one requester's transfers, so for
-// now the context's notes are forgotten and its late replies are disposed
-// of by the reply callback. Once GHttp offers cancel_requests(context)
-// (which drops queued and running requests of a context without calling
-// back), this becomes http->cancel_requests(context) before the notes go.
+// Withdraws every request of the context sent through http: the client
+// drops them without calling back and their sinks are disposed of here.
+// Called by a context's destructor. Without a client only the notes go;
+// a late reply is then disposed of by the reply callback.
 void withdraw_qs_requests(GHttp* http, const QSRequestContext* context);
 
 }  // namespace zcore::internal

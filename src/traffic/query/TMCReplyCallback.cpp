@@ -36,7 +36,7 @@ void tmc_reply_callback(void* context, bool success, GMemQNodeFile* sink) {
   if (starting) starting->mark_taken();
   auto* c = static_cast<internal::QSRequestContext*>(context);
   // A withdrawn context may be gone: it is not touched.
-  internal::QSReplyHandler* handler = internal::take_qs_reply(c) ? c->reply_handler() : nullptr;
+  internal::QSReplyHandler* handler = internal::take_qs_reply(c, sink) ? c->reply_handler() : nullptr;
   if (!handler) {
     internal::dispose_qs_sink(sink);
     return;

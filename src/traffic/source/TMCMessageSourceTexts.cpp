@@ -48,7 +48,7 @@ int32_t TMCMessageSource::send_request(internal::QSClient& client, const interna
   bool started = false;
   bool taken = false;
   if (client.encode_request(client.http, request, url, sizeof url) >= 0 &&
-      (!context || internal::note_qs_request(context))) {
+      (!context || internal::note_qs_request(context, sink))) {
     // A refused start has been reported through the callback already; the
     // scope tells whether that handed the sink on.
     internal::StartScope scope(sink);

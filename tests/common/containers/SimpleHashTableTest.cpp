@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -338,4 +339,74 @@ TEST(SimpleHashTable, MasksComeFromEachTablesOwnGenerator) {
   uint32_t any = 0;
   for (uint32_t m : first) any |= m;
   EXPECT_EQ(any, 1023u);
+}
+
+namespace {
+
+// The longest chain the keys would form in a table of 2^log2 buckets.
+uint32_t longest_chain(const SimpleHashTable& t, const std::vector<Key>& keys) {
+  std::vector<uint32_t> chains(t.bucket_count());
+  uint32_t longest = 0;
+  for (const Key& k : keys) {
+    const uint32_t b = t.bucket_of(k);
+    EXPECT_LT(b, t.bucket_count());
+    longest = std::max(longest, ++chains[b]);
+  }
+  return longest;
+}
+
+// The record cache's keys: (qnr, source) of a block of neighbouring level-14
+// nodes, as a map view walks them.
+std::vector<Key> node_block(uint32_t side, uint32_t source) {
+  std::vector<Key> keys;
+  for (uint32_t y = 0; y < side; ++y)
+    for (uint32_t x = 0; x < side; ++x) keys.push_back({(1u << 28) | (5400 + y) << 14 | (8800 + x), source});
+  return keys;
+}
+
+}  // namespace
+
+// The fold puts 10,000 neighbouring nodes into 124 of the 16,384 buckets a
+// table grows to for them (chains of up to 100), and 100,489 into 3,072 of
+// 131,072; mixed keys spread them nearly evenly, and the element ids of one
+// node (which differ in their low bits) too.
+TEST(SimpleHashTable, MixedKeysSpreadNeighbouringNodes) {
+  for (const auto& [side, log2] : {std::pair{100u, 14u}, std::pair{317u, 17u}}) {
+    const std::vector<Key> nodes = node_block(side, 0);
+    SimpleHashTable folded(1u << log2), mixed(1u << log2, SimpleHashTable::Buckets::kMixed);
+    ASSERT_EQ(mixed.buckets_by(), SimpleHashTable::Buckets::kMixed);
+    EXPECT_GE(longest_chain(folded, nodes), 40u) << side;
+    EXPECT_LE(longest_chain(mixed, nodes), 4u) << side;
+  }
+  std::vector<Key> elements;
+  for (uint32_t c = 0; c < 9; ++c)
+    for (uint32_t i = 0; i < 400; ++i) elements.push_back({(53 + c) << 24 | i, (1u << 28) | 5400u << 14 | 8800});
+  EXPECT_LE(longest_chain(SimpleHashTable(4096, SimpleHashTable::Buckets::kMixed), elements), 6u);
+}
+
+// Mixed keys change where entries lie, nothing else: the same operations
+// give the same answers in both kinds of table, through growth.
+TEST(SimpleHashTable, MixedKeysBehaveAsFoldedOnes) {
+  for (SimpleHashTable::Buckets by : {SimpleHashTable::Buckets::kFolded, SimpleHashTable::Buckets::kMixed}) {
+    SCOPED_TRACE(static_cast<int>(by));
+    SimpleHashTable t(1, by);
+    const std::vector<Key> keys = node_block(60, 65535);
+    int serial = 0;
+    for (const Key& k : keys) t.insert(new Counted(k.lo, k.hi, serial++, nullptr));
+    for (size_t i = 0; i < keys.size(); i += 7) t.insert(new Counted(keys[i].lo, keys[i].hi, serial++, nullptr));
+    EXPECT_EQ(t.size(), keys.size() + (keys.size() + 6) / 7);
+    EXPECT_GE(t.bucket_count(), 4096u);
+    for (size_t i = 0; i < keys.size(); ++i) {
+      auto* found = static_cast<Counted*>(t.find(keys[i]));
+      ASSERT_NE(found, nullptr) << i;
+      // A key inserted twice answers with its second entry.
+      EXPECT_EQ(found->serial, i % 7 == 0 ? int(keys.size() + i / 7) : int(i)) << i;
+    }
+    EXPECT_EQ(t.find({keys[0].lo, 0}), nullptr);
+    for (size_t i = 0; i < keys.size(); i += 2) delete t.remove(keys[i]);
+    uint32_t visited = 0;
+    t.for_each([&](SimpleHashTable::Entry*) { ++visited; });
+    EXPECT_EQ(visited, t.size());
+    for (size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(t.find(keys[i]) != nullptr, i % 2 == 1 || i % 7 == 0) << i;
+  }
 }

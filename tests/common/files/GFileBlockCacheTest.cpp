@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -134,7 +135,7 @@ TEST_F(GFileBlockCacheTest, TheTwentyFirstBlockEvictsTheOldest) {
   EXPECT_EQ(GFileBlockCache::total_bytes(), 0u);
 }
 
-TEST_F(GFileBlockCacheTest, OneMegabyteForAllFiles) {
+TEST_F(GFileBlockCacheTest, OneMegabyteForAllFilesEvictingTheLeastRecentlyUsed) {
   // 64 KiB blocks reach the process limit with two files.
   constexpr uint32_t kLog2 = 16;
   constexpr uint32_t kBig = 1u << kLog2;
@@ -156,18 +157,46 @@ TEST_F(GFileBlockCacheTest, OneMegabyteForAllFiles) {
   EXPECT_FALSE(cache_a.holds_block(0));
   EXPECT_EQ(GFileBlockCache::total_bytes(), 15u * kBig);
 
-  // The second file has nothing of its own to evict: the total goes over.
+  // The second file takes the place of the first file's oldest blocks:
+  // the total never reaches the limit.
   read(b, cache_b, 0);
-  EXPECT_EQ(GFileBlockCache::total_bytes(), 16u * kBig);
-  read(b, cache_b, 1);  // evicts its own block 0 only
-  EXPECT_EQ(cache_b.block_count(), 1u);
-  EXPECT_EQ(cache_a.block_count(), 15u);
-  EXPECT_EQ(GFileBlockCache::total_bytes(), 16u * kBig);
-
-  // The first file evicts until the new block fits below the limit.
-  read(a, cache_a, 16);
-  EXPECT_EQ(cache_a.block_count(), 14u);
+  read(b, cache_b, 1);
+  EXPECT_EQ(cache_b.block_count(), 2u);
+  EXPECT_EQ(cache_a.block_count(), 13u);
+  EXPECT_FALSE(cache_a.holds_block(1));
+  EXPECT_FALSE(cache_a.holds_block(2));
   EXPECT_EQ(GFileBlockCache::total_bytes(), 15u * kBig);
+
+  // A block just read is the newest of the process: the next load takes
+  // the oldest instead (block 4 of the first file, not 3).
+  read(a, cache_a, 3);
+  read(b, cache_b, 2);
+  EXPECT_TRUE(cache_a.holds_block(3));
+  EXPECT_FALSE(cache_a.holds_block(4));
+  EXPECT_TRUE(cache_b.holds_block(0));
+  EXPECT_EQ(GFileBlockCache::total_bytes(), 15u * kBig);
+}
+
+TEST_F(GFileBlockCacheTest, LaterFilesKeepTheBlocksTheyUse) {
+  // 200 files of two blocks: more than the 128 blocks the process holds.
+  std::vector<std::unique_ptr<CachedFile>> files;
+  std::vector<uint8_t> got;
+  for (uint32_t i = 0; i < 200; ++i) {
+    files.push_back(std::make_unique<CachedFile>(byte_pattern(2 * kBlock, i)));
+    ASSERT_EQ(files.back()->read(10, 4, got), kOk);
+  }
+  EXPECT_LE(GFileBlockCache::total_bytes(), GFileBlockCache::kGlobalByteLimit);
+  CachedFile& last = *files.back();
+  for (int round = 0; round < 10; ++round) {
+    for (uint32_t block = 0; block < 2; ++block) {
+      ASSERT_EQ(last.read(block * kBlock + 100, 16, got), kOk);
+      EXPECT_TRUE(std::equal(got.begin(), got.end(), last.bytes.begin() + block * kBlock + 100));
+    }
+  }
+  EXPECT_TRUE(last.cache().holds_block(0));
+  EXPECT_TRUE(last.cache().holds_block(1));
+  EXPECT_FALSE(files.front()->cache().holds_block(0)) << "the least recently used went";
+  EXPECT_LT(GFileBlockCache::total_bytes(), GFileBlockCache::kGlobalByteLimit);
 }
 
 TEST_F(GFileBlockCacheTest, CloseAndResetReleaseTheBytes) {

@@ -90,3 +90,35 @@ TEST(GeoDistance, HeadingIn512Steps) {
   for (const auto& c : cases)
     EXPECT_EQ(heading_512(c.a, c.b), c.heading) << std::hex << c.b.x << "," << c.b.y;
 }
+
+// Octants are truncated, not rounded: 1 degree west of north is octant 7,
+// 44 degrees east of north is still octant 0.
+TEST(GeoDistance, HeadingOctantTruncates) {
+  struct {
+    PackedGeoCoordinate b;
+    uint8_t octant;
+  } cases[] = {
+      {offset(kEquator, 0, 1000), 0},       {offset(kEquator, 960, 1000), 0},  // 43.9 degrees
+      {offset(kEquator, 1000, 960), 1},     {offset(kEquator, 1000, 0), 2},
+      {offset(kEquator, 0, -1000), 4},      {offset(kEquator, -1000, 0), 6},
+      {offset(kEquator, -17, 1000), 7},     // 1 degree west of north
+      {offset(kEquator, -1000, 1000), 7},
+  };
+  for (const auto& c : cases) EXPECT_EQ(heading_octant(kEquator, c.b), c.octant) << c.b.x << "," << c.b.y;
+}
+
+TEST(GeoDistance, HeadingOctantTruncatesTheFirstToLastHeading) {
+  struct {
+    PackedGeoCoordinate first, last;
+    uint8_t octant;
+  } cases[] = {
+      {kEquator, offset(kEquator, 0, 1000), 0},
+      {kEquator, offset(kEquator, 1000, 1000), 0},  // heading 63: still octant 0
+      {kEquator, offset(kEquator, 1000, 0), 2},
+      {kEquator, offset(kEquator, -1000, -1000), 4},  // heading 319
+      {kEquator, offset(kEquator, -1000, 0), 6},
+      {kEquator, offset(kEquator, -1000, -10), 5},  // just south of west
+      {kLat60, offset(kLat60, 2000, 1000), 1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(heading_octant(c.first, c.last), c.octant) << std::hex << c.last.x;
+}

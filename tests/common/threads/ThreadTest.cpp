@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -134,6 +135,34 @@ TEST(ThreadMT, StopOfBlockedCallbackReturnsAfterItsTimeOut) {
   ASSERT_EQ(blocker.left.wait(30000), kWaitSignalled);
   EXPECT_TRUE(blocker.saw_stop);
   EXPECT_EQ(capture.reports.size(), 1u);
+}
+
+TEST(ThreadMT, AnOwnedArgumentLivesUntilTheWorkerEnds) {
+  AssertionCapture capture;
+  auto blocker = std::make_shared<Blocker>();
+  std::weak_ptr<Blocker> watch = blocker;
+  Blocker* raw = blocker.get();
+  {
+    Thread t;
+    t.start_owning(block, blocker, true);
+    ASSERT_EQ(raw->entered.wait(30000), kWaitSignalled);
+    EXPECT_FALSE(t.stop(50));  // left running
+    EXPECT_EQ(capture.reports.size(), 1u);
+  }
+  // Neither the thread object nor the caller holds it now: the worker does.
+  blocker.reset();
+  ASSERT_FALSE(watch.expired());
+  raw->release.set();
+  for (int i = 0; i < 30000 && !watch.expired(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_TRUE(watch.expired()) << "freed by the worker when it ended";
+
+  // A worker that ends in time is joined, and stop says so.
+  auto quick = std::make_shared<std::atomic<int>>(0);
+  Thread t;
+  t.start_owning(count_call, quick, true);
+  wait_until(*quick, 1);
+  EXPECT_TRUE(t.stop(30000));
+  EXPECT_EQ(quick->load(), 1);
 }
 
 TEST(ThreadMT, WorkerSeesTheStopRequest) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 
 #include "common/core/ProcessState.h"
@@ -91,6 +92,17 @@ TEST_F(ConfigFileTest, SaveWritesTheCurrentFormAndReadsBack) {
   ASSERT_EQ(load_config_file(root()), kOk);
   ASSERT_EQ(save_config_file(root()), kOk);
   EXPECT_EQ(dir.read("config.cfg"), zgeo_fixtures::config_file({1, 2, 3, 4, 5}, 77));
+}
+
+TEST_F(ConfigFileTest, SaveReplacesTheFileWhole) {
+  // A temporary file left by a process killed while saving is overwritten.
+  dir.write("config.cfg", zgeo_fixtures::config_file({1, 1, 1, 1, 1}, 5));
+  dir.write("config.cfg.tmp", Bytes(7, 0xEE));
+  process_data_version() = GMapDataVersion{{3, 1, 9, 0, 0}};
+  set_process_cache_total(4242);
+  ASSERT_EQ(save_config_file(root()), kOk);
+  EXPECT_EQ(dir.read("config.cfg"), zgeo_fixtures::config_file({3, 1, 9, 0, 0}, 4242));
+  EXPECT_FALSE(std::filesystem::exists(dir.path("config.cfg.tmp")));
 }
 
 TEST_F(ConfigFileTest, SaveIntoAMissingFolderFails) {

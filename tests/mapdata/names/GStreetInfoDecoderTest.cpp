@@ -8,6 +8,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/geometry/Qnr.h"
@@ -196,22 +197,23 @@ TEST(GStreetInfoDecoder, CursorWalksStreets) {
     Decoded d(context(5), street_info_package(spec));
     ASSERT_EQ(d.status, kOk);
     StreetInfo info;
+    GStreetInfoDecoder::Cursor cursor;
     ElementId asked = ids[6];
     asked.index_word |= 1u << 22;  // graph level bits do not count
-    ASSERT_EQ(d.decoder.find(asked, info, 0), kOk);
+    ASSERT_EQ(d.decoder.find(asked, info, 0, cursor), kOk);
     EXPECT_EQ(info.segment, ids[6]);
-    EXPECT_EQ(d.decoder.current(), 6);
-    ASSERT_EQ(d.decoder.find_street(asked, info, 0), kOk);
+    EXPECT_EQ(cursor.current, 6);
+    ASSERT_EQ(d.decoder.find_street(asked, info, 0, cursor), kOk);
     EXPECT_EQ(info.segment, ids[4]);
     EXPECT_TRUE(info.first);
     std::vector<ElementId> walked;
-    while (d.decoder.next(info, 0) == kOk) walked.push_back(info.segment);
+    while (d.decoder.next(info, 0, cursor) == kOk) walked.push_back(info.segment);
     EXPECT_EQ(walked, (std::vector<ElementId>{ids[5], ids[6], ids[7]}));
     EXPECT_TRUE(info.last);
-    d.decoder.rewind();
-    ASSERT_EQ(d.decoder.next(info, 0), kOk);
+    cursor = {};  // a new cursor starts before the first segment
+    ASSERT_EQ(d.decoder.next(info, 0, cursor), kOk);
     EXPECT_EQ(info.segment, ids[0]);
-    EXPECT_EQ(d.decoder.find({53u << 24 | 99, 77}, info, 0), 1u);
+    EXPECT_EQ(d.decoder.find({53u << 24 | 99, 77}, info, 0, cursor), 1u);
   }
   // Implicit: the walk follows the name order; a street is its run.
   {
@@ -229,18 +231,19 @@ TEST(GStreetInfoDecoder, CursorWalksStreets) {
     Decoded d(context(63), street_info_package(spec));
     ASSERT_EQ(d.status, kOk);
     StreetInfo info;
+    GStreetInfoDecoder::Cursor cursor;
     std::vector<uint32_t> order;
-    while (d.decoder.next(info, 0) == kOk) order.push_back(info.segment.index());
+    while (d.decoder.next(info, 0, cursor) == kOk) order.push_back(info.segment.index());
     EXPECT_EQ(order, (std::vector<uint32_t>{0, 2, 5, 1, 4, 6, 3}));  // by name index, then by index
 
-    ASSERT_EQ(d.decoder.find_street(implicit_segment_id(kNode13, 1, 4, 5), info, 0), kOk);
+    ASSERT_EQ(d.decoder.find_street(implicit_segment_id(kNode13, 1, 4, 5), info, 0, cursor), kOk);
     EXPECT_EQ(info.segment.index(), 0u);
     EXPECT_TRUE(info.first);
     EXPECT_FALSE(info.last);
     std::vector<uint32_t> street = {info.segment.index()};
-    while (!info.last && d.decoder.next(info, 0) == kOk) street.push_back(info.segment.index());
+    while (!info.last && d.decoder.next(info, 0, cursor) == kOk) street.push_back(info.segment.index());
     EXPECT_EQ(street, (std::vector<uint32_t>{0, 2, 5}));
-    ASSERT_EQ(d.decoder.find_street(implicit_segment_id(kNode13, 1, 4, 3), info, 0), kOk);
+    ASSERT_EQ(d.decoder.find_street(implicit_segment_id(kNode13, 1, 4, 3), info, 0, cursor), kOk);
     EXPECT_EQ(info.segment.index(), 3u);  // no name: a street of its own
     EXPECT_TRUE(info.first && info.last);
   }
@@ -413,5 +416,50 @@ TEST(GStreetInfoDecoder, BadTextBlocksFailOnlyWhenTextsAreWanted) {
     if (c.texts == kOk) {
       EXPECT_EQ(narrow(info.route_name), "aa/aa");
     }
+  }
+}
+
+namespace {
+
+// Everything a walk over the decoder reads, one line per segment.
+std::vector<std::string> walk(const GStreetInfoDecoder& decoder) {
+  std::vector<std::string> lines;
+  GStreetInfoDecoder::Cursor cursor;
+  StreetInfo info;
+  while (decoder.next(info, kAll, cursor) == kOk) {
+    std::string line = std::to_string(info.segment.index_word) + ":" + std::to_string(info.segment.qnr) + " " +
+                       narrow(info.name) + " " + narrow(info.route_name) + " " + std::to_string(info.first) +
+                       std::to_string(info.last) + " " + std::to_string(info.scheme);
+    for (uint32_t side = 0; side < 2; ++side) {
+      line += " " + std::to_string(info.house_first[side]) + "/" + std::to_string(info.house_second[side]);
+      for (uint32_t k = 0; k < 3; ++k) line += "," + std::to_string(info.areas[side][k].index_word);
+    }
+    // A lookup in between does not move this walk's cursor.
+    GStreetInfoDecoder::Cursor other;
+    StreetInfo street;
+    if (decoder.find_street(info.segment, street, kWantTexts, other) != kOk) line += " lost";
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+}  // namespace
+
+// Two readers share one decoder from its first use on, each with its own
+// cursor: both see what one reader alone sees.
+TEST(GStreetInfoDecoderMT, TwoThreadsReadTheSameDecoder) {
+  std::mt19937 rng(1291);
+  for (uint32_t package : {63u, 35u}) {
+    StreetInfoSpec spec = sample_street_info(rng, package == 63 ? 3 : 13, kNode13);
+    Decoded d(context(package, 65535, 3), street_info_package(spec));
+    ASSERT_EQ(d.status, kOk) << package;
+    std::vector<std::string> seen[2];
+    std::thread readers[2];
+    for (int t = 0; t < 2; ++t) readers[t] = std::thread([&, t] { seen[t] = walk(d.decoder); });
+    for (std::thread& r : readers) r.join();
+    const std::vector<std::string> alone = walk(d.decoder);
+    ASSERT_EQ(alone.size(), spec.segments.size()) << package;
+    EXPECT_EQ(seen[0], alone) << package;
+    EXPECT_EQ(seen[1], alone) << package;
   }
 }

@@ -207,13 +207,15 @@ TEST_F(RoadElementAccess, StreetInformationBySegmentAndByStreet) {
   // The street-info decoder of the manager's cache is the same kind.
   GCachedDecoder* d = manager.get_street_info_decoder(kNode13, 63);
   ASSERT_NE(dynamic_cast<GStreetInfoDecoder*>(d), nullptr);
-  EXPECT_EQ(static_cast<GStreetInfoDecoder*>(d)->current(), -1);
+  GStreetInfoDecoder::Cursor cursor;
+  ASSERT_EQ(static_cast<GStreetInfoDecoder*>(d)->next(info, 0, cursor), kOk);
+  EXPECT_EQ(cursor.position, 0);  // the first of the name order
   d->remove_reference();
   cache.clear();
   EXPECT_EQ(cache.count(), 0u);
 }
 
-TEST_F(RoadElementAccess, TheStreetCacheHoldsAtMostFiveDecoders) {
+TEST_F(RoadElementAccess, TheStreetCacheHoldsAtMostItsCapacity) {
   manager.shutdown();
   QNodeTree tree;
   const Bytes package = zgeo_fixtures::street_info_package(street_spec());
@@ -222,7 +224,7 @@ TEST_F(RoadElementAccess, TheStreetCacheHoldsAtMostFiveDecoders) {
   GStreetInfoCache cache(&manager);
   for (uint32_t i = 0; i < 8; ++i) {
     ASSERT_NE(cache.get_decoder(qnr_make(4400 + i, 2700, 13), 63), nullptr) << i;
-    EXPECT_EQ(cache.count(), std::min(i + 1, 5u)) << i;
+    EXPECT_EQ(cache.count(), std::min<uint32_t>(i + 1, GStreetInfoCache::kCapacity)) << i;
   }
   GStreetInfoDecoder* held = cache.get_decoder(qnr_make(4407, 2700, 13), 63);
   EXPECT_EQ(cache.get_decoder(qnr_make(4407, 2700, 13), 63), held) << "a hit";

@@ -80,21 +80,45 @@ TEST(NearestRoadSearchTest, RingRule) {
     bool found;
     uint32_t distance;
     Status out;
+    uint32_t edge_distance = 0xFFFFFFFF;
   } cases[] = {
       {"ring limit reached", 1, 1, false, 0x7FFFFFFF, kEndOfIteration},
       {"nothing found yet", 0, 1, false, 0x7FFFFFFF, kOk},
       {"near enough", 0, 1, true, 30 * metre, kEndOfIteration},
       {"too far to stop", 0, 1, true, 200 * metre, kOk},
       {"distance 0 lowers the limit to 0", 0, 0, true, 0, kEndOfIteration},
+      // A road across the tile's edge could be nearer than one 30 m away.
+      {"near enough but the edge is nearer", 0, 1, true, 30 * metre, kOk, 5 * metre},
+      {"near enough and the edge as far", 0, 1, true, 30 * metre, kOk, 30 * metre},
+      {"near enough and the edge farther", 0, 1, true, 30 * metre, kEndOfIteration, 30 * metre + 1},
+      {"distance 0 at the edge", 0, 0, true, 0, kEndOfIteration, 0},
   };
   for (const Case& c : cases) {
     NearestRoadSearch s;
     s.position = here;
     s.ring_limit = c.limit;
+    s.edge_distance = c.edge_distance;
     if (c.found) s.best = {make_index_word(53, 0), 0x10000000};
     s.best_distance = c.distance;
     EXPECT_EQ(nearest_road_ring_done(c.ring, s), c.out) << c.name;
   }
+}
+
+TEST(NearestRoadSearchTest, TileEdgeDistance) {
+  const uint32_t tile = 1u << 18, x0 = 5000u << 18, y0 = 7000u << 18;
+  struct Case {
+    PackedGeoCoordinate p;
+    uint32_t level, distance;
+  } cases[] = {
+      {{x0 + 100, y0 + tile / 2}, 14, 100},          // west edge
+      {{x0 + tile / 2, y0 + tile - 7}, 14, 7},       // north edge
+      {{x0 + tile - 1, y0 + 3}, 14, 1},              // east edge, the last unit
+      {{x0, y0 + tile / 2}, 14, 0},                  // on the west edge
+      {{x0 + tile / 2, y0 + tile / 2}, 14, tile / 2},  // the centre
+      {{0xFFFFFFFFu, 0xC0000000u}, 1, 1},
+      {{0x12345678u, 0x9ABCDEF0u}, 0, 0xFFFFFFFFu},  // one tile has no edge
+  };
+  for (const Case& c : cases) EXPECT_EQ(tile_edge_distance(c.p, c.level), c.distance) << c.p.x << "," << c.p.y;
 }
 
 TEST(NearestRoadSearchTest, NearerRoadsLowerTheRingLimit) {

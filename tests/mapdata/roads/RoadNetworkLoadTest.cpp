@@ -25,6 +25,24 @@ std::string narrow(const GString* s) {
   return out;
 }
 
+// An unnamed two-way road.
+zgeo_fixtures::RoadSpec plain_road(const ElementId& id, std::vector<PackedGeoCoordinate> points) {
+  zgeo_fixtures::RoadSpec r;
+  r.id = id;
+  r.points = std::move(points);
+  return r;
+}
+
+// Map units from a point to a polyline, the measure of the nearest-road
+// search.
+uint32_t distance_to(const std::vector<PackedGeoCoordinate>& line, const PackedGeoCoordinate& p) {
+  std::vector<PackedGeoCoordinate> rel;
+  for (const auto& q : line) rel.push_back({q.x - p.x, q.y - p.y});
+  uint32_t best = 0x7FFFFFFF;
+  nearest_on_relative_polyline(rel.data(), rel.size(), best, nullptr, nullptr);
+  return best;
+}
+
 std::string normalised_route(const std::string& route) {
   std::string r = route;
   for (char& ch : r)
@@ -224,16 +242,100 @@ TEST_F(RoadNetworkLoadTest, CollectsTheRoadsAroundAPosition) {
   for (const GRoadElement& e : v) EXPECT_FALSE(e.has_road_name());
 }
 
+// A position 5 m south of the centre tile's north edge: a road 3 m beyond
+// the edge is nearer than the one 40 m away inside the tile, and near roads
+// across the edge are found from both sides.
+TEST_F(RoadNetworkLoadTest, NearestRoadAcrossATileEdge) {
+  constexpr int32_t m = 107;  // map units of y per metre (107.35)
+  net = zgeo_fixtures::RoadNetworkWriter();
+  const uint32_t c = tile(0, 0), n = tile(0, 1);
+  const ElementId inside = id(59, 0, c), across = id(59, 0, n);
+  net.add(plain_road(inside, {at(50000, kTile - 45 * m), at(150000, kTile - 45 * m)}));
+  net.add(plain_road(across, {at(50000, kTile + 3 * m), at(150000, kTile + 3 * m)}));
+  ASSERT_EQ(open_full(), kOk);
+  struct Case {
+    PackedGeoCoordinate where;
+    ElementId nearest;
+  } cases[] = {
+      {at(100000, kTile - 5 * m), across},
+      {at(100000, kTile - 30 * m), inside},  // the edge beyond the road inside
+      {at(100000, kTile + 30 * m), across},
+      {at(100000, kTile + 10 * m), across},
+      {at(100000, kTile - 24 * m - 50), inside},
+      {at(100000, kTile - 20 * m), across},
+  };
+  for (const Case& k : cases) {
+    ElementId out;
+    ASSERT_EQ(find_nearest_road_element(manager.get(), k.where, 0x1FF, out, nullptr, nullptr), kOk);
+    EXPECT_EQ(out, k.nearest) << int32_t(k.where.y - at(0, kTile).y);
+  }
+}
+
+// Short roads close to the borders of a 3 x 3 block of tiles, on both sides
+// of each, and positions near the centre tile's edges: the search gives a
+// road as near as the nearest of all polylines of the classes asked.
+TEST_F(RoadNetworkLoadTest, NearestAgreesWithABruteForceSearchNearTileEdges) {
+  constexpr uint32_t kMetre = 110;  // about a metre in x and in y here
+  net = zgeo_fixtures::RoadNetworkWriter();
+  uint32_t seed = 2024;
+  auto next = [&](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  // A coordinate of a tile near one of its edges (within 60 m), or anywhere.
+  auto near_edge = [&]() {
+    const uint32_t d = 1 + next(60 * kMetre);
+    switch (next(3)) {
+      case 0: return d;
+      case 1: return kTile - d;
+      default: return next(kTile);
+    }
+  };
+  for (int ty = -1; ty <= 1; ++ty) {
+    for (int tx = -1; tx <= 1; ++tx) {
+      std::vector<zgeo_fixtures::RoadSpec> roads;
+      uint32_t per_class[9] = {};
+      for (int i = 0; i < 40; ++i) {
+        const uint32_t x = near_edge(), y = near_edge();
+        const uint32_t len = 5 * kMetre + next(100 * kMetre);
+        const bool along_x = next(2) == 0;
+        // Clamped inside the tile.
+        const uint32_t x1 = along_x ? std::min(x + len, kTile - 1) : x, y1 = along_x ? y : std::min(y + len, kTile - 1);
+        if (x1 == x && y1 == y) continue;
+        const PackedGeoCoordinate a = at(tx * static_cast<int32_t>(kTile) + static_cast<int32_t>(x),
+                                         ty * static_cast<int32_t>(kTile) + static_cast<int32_t>(y));
+        const PackedGeoCoordinate b = at(tx * static_cast<int32_t>(kTile) + static_cast<int32_t>(x1),
+                                         ty * static_cast<int32_t>(kTile) + static_cast<int32_t>(y1));
+        const uint32_t cls = next(9);
+        roads.push_back(plain_road(id(53 + cls, per_class[cls]++, tile(tx, ty)), {a, b}));
+      }
+      std::sort(roads.begin(), roads.end(), [](const auto& a, const auto& b) { return a.id.index_word < b.id.index_word; });
+      for (const auto& r : roads) net.add(r);
+    }
+  }
+  ASSERT_EQ(open_full(), kOk);
+  uint32_t across = 0;
+  for (int i = 0; i < 400; ++i) {
+    const uint32_t mask = i % 4 == 3 ? (1u << next(9)) | (1u << next(9)) : 0x1FF;
+    const PackedGeoCoordinate p = at(static_cast<int32_t>(near_edge()), static_cast<int32_t>(near_edge()));
+    uint32_t best = 0x7FFFFFFF;
+    ElementId brute;
+    for (const auto& r : net.roads()) {
+      if (!(mask & 1u << (r.id.package() - 53))) continue;
+      const uint32_t d = distance_to(r.points, p);
+      if (d < best) best = d, brute = r.id;
+    }
+    ElementId out;
+    ASSERT_EQ(find_nearest_road_element(manager.get(), p, mask, out, nullptr, nullptr), kOk) << i;
+    EXPECT_EQ(distance_to(road(out).points, p), best) << i;
+    across += brute.qnr != tile(0, 0);
+  }
+  EXPECT_GT(across, 40u);  // many of the nearest roads lie across an edge
+}
+
 TEST_F(RoadNetworkLoadTest, NearestAgreesWithABruteForceSearch) {
   net = zgeo_fixtures::RoadNetworkWriter::grid(kCol - 1, kRow - 1, 3, 5);
   ASSERT_EQ(open_full(), kOk);
-  auto distance_to = [](const std::vector<PackedGeoCoordinate>& line, const PackedGeoCoordinate& p) {
-    std::vector<PackedGeoCoordinate> rel;
-    for (const auto& q : line) rel.push_back({q.x - p.x, q.y - p.y});
-    uint32_t best = 0x7FFFFFFF;
-    nearest_on_relative_polyline(rel.data(), rel.size(), best, nullptr, nullptr);
-    return best;
-  };
   uint32_t seed = 12345;
   for (int i = 0; i < 40; ++i) {
     seed = seed * 1103515245u + 12345u;

@@ -5,10 +5,13 @@
 
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 #include "common/time/Clock.h"
 #include "common/geometry/Qnr.h"
+#include "common/records/GPackageEntry.h"
 #include "mapdata/store/GMapDataManager.h"
+#include "mapdata/store/GPackageRef.h"
 #include "mapdata/container/GMemQNodeFile.h"
 #include "mapdata/container/GQNodeRecord.h"
 #include "mapdata/store/GQNodeRef.h"
@@ -222,4 +225,35 @@ TEST_F(CacheTest, ADownloadedNodeIsStoredWhenItsRecordGoes) {
                          files.root16().c_str(), 0),
             0u);
   EXPECT_EQ(package_bytes(manager, qnr, 4), pattern_bytes(600, 4));
+}
+
+TEST_F(CacheTest, ManyReferencesPinAPackageInsteadOfWrappingItsCount) {
+  std::vector<uint32_t> qnrs;
+  const QNodeTree tree = row_of_nodes(2, 100, qnrs);
+  GMapDataManager manager;
+  ASSERT_EQ(init(manager, header_body({}), tree), 0u);
+  MemoryBallast ballast(manager.disk_cache(), kHighMark);
+
+  GPackageRef first;
+  ASSERT_EQ(manager.get_package(qnrs[0], 1, first), 0u);
+  std::vector<GPackageRef> more(65536, first);  // 65,537 in all
+  ASSERT_EQ(manager.find_qnode(qnrs[1]), 0u);
+  EXPECT_EQ(first.entry()->use_count, GPackageEntry::kPinned);
+
+  clock.advance_ms(1000);
+  EXPECT_EQ(manager.find_qnode(1), 0u);
+  EXPECT_EQ(manager.disk_cache().record_count(), 1u);
+  EXPECT_EQ(Bytes(first.data(), first.data() + first.size()), pattern_bytes(100, 0));
+
+  // Pinned, the bytes stay loaded after every reference went.
+  const uint8_t* bytes = first.data();
+  more.clear();
+  first.release();
+  clock.advance_ms(1000);
+  EXPECT_EQ(manager.find_qnode(1), 0u);
+  EXPECT_EQ(manager.disk_cache().record_count(), 1u);
+  GPackageRef again;
+  ASSERT_EQ(manager.get_package(qnrs[0], 1, again), 0u);
+  EXPECT_EQ(again.data(), bytes);
+  EXPECT_EQ(Bytes(again.data(), again.data() + again.size()), pattern_bytes(100, 0));
 }

@@ -34,11 +34,9 @@ class TestDecoder : public GCachedDecoder {
   void keep_package(GPackageRef& package) override {
     if (package_id() == kKeepingPackage) kept = std::move(package);
   }
-  void rewind() override { ++rewinds; }
 
   uint32_t first = 0;
   GPackageRef kept;
-  int rewinds = 0;
 };
 
 GCachedDecoder* make_test_decoder(GMapDataManager* manager, uint32_t qnr, uint32_t package_id,
@@ -143,24 +141,40 @@ TEST_F(DecoderTest, EveryThirtySecondCountedMissPurges) {
   EXPECT_EQ(g_destroyed, destroyed + 1);
 }
 
-TEST_F(DecoderTest, StreetInfoDecodersKeepTheirPackageAndRewind) {
+TEST_F(DecoderTest, StreetInfoDecodersKeepTheirPackage) {
   GCachedDecoder* d = manager.get_street_info_decoder(node(2), kKeepingPackage);
   ASSERT_NE(d, nullptr);
   auto* t = static_cast<TestDecoder*>(d);
-  EXPECT_EQ(t->rewinds, 1);
   ASSERT_FALSE(t->kept.empty());
   EXPECT_EQ(t->kept.size(), 2u);
   EXPECT_EQ(t->kept.data()[0], 0x55);
   EXPECT_EQ(t->kept.entry()->use_count, 1u) << "held by the decoder only";
   GCachedDecoder* again = manager.get_street_info_decoder(node(2), kKeepingPackage);
   EXPECT_EQ(again, d);
-  EXPECT_EQ(t->rewinds, 2);
   again->remove_reference();
   d->remove_reference();
   // A decoder of another package let its package go.
   GCachedDecoder* plain = manager.acquire_decoder(node(2), 1);
   EXPECT_TRUE(static_cast<TestDecoder*>(plain)->kept.empty());
   plain->remove_reference();
+}
+
+TEST_F(DecoderTest, StreetInfoDecoderMissesCountAsAcquireDecoderMisses) {
+  // Counted: the 32nd miss clears the used flags, the 64th drops the 31
+  // decoders not used since (as for acquire_decoder).
+  for (uint32_t i = 0; i < 64; ++i) {
+    GCachedDecoder* d = manager.get_street_info_decoder(node(i), kKeepingPackage);
+    ASSERT_NE(d, nullptr);
+    d->remove_reference();
+  }
+  EXPECT_EQ(manager.cached_decoder_count(), 33u);
+  // With no_count the misses leave the cache alone.
+  for (uint32_t i = 0; i < 64; ++i) {
+    GCachedDecoder* d = manager.get_street_info_decoder(node(i), 1, true);
+    ASSERT_NE(d, nullptr);
+    d->remove_reference();
+  }
+  EXPECT_EQ(manager.cached_decoder_count(), 97u);
 }
 
 TEST_F(DecoderTest, CreateDecoderGivesAFreshUncachedDecoder) {

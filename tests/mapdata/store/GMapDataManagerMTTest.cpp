@@ -10,6 +10,8 @@
 
 #include "common/coding/GBitReader.h"
 #include "common/geometry/Qnr.h"
+#include "common/threads/MutexLock.h"
+#include "mapdata/container/GMapDataHeader.h"
 #include "mapdata/decoders/GCachedDecoder.h"
 #include "mapdata/store/GMapDataManager.h"
 #include "mapdata/ManagerFixture.h"
@@ -41,6 +43,30 @@ class ReenteringFetcher : public GOnlineFetcher {
 
  private:
   GMapDataManager& m_manager;
+};
+
+// A map server whose every process() installs a new header 0 in turn, as
+// the online header's arrival does from poll.
+class HeaderInstallingFetcher : public GOnlineFetcher {
+ public:
+  HeaderInstallingFetcher(GMapDataManager& manager, Bytes a, Bytes b)
+      : m_manager(manager), m_bodies{std::move(a), std::move(b)} {}
+  Status fetch_qnode(uint32_t) override { return kNotYetAvailable; }
+  void process() override {
+    MutexLock lock(&m_manager.lookup_mutex());
+    const Bytes& body = m_bodies[installed.load() % 2];
+    GMapDataHeader* header = m_manager.get_main_header();
+    if (header && header->assign(body.data(), static_cast<uint32_t>(body.size())) == kOk) {
+      m_manager.install_main_header();
+      installed.fetch_add(1);
+    }
+  }
+
+  std::atomic<int> installed{0};
+
+ private:
+  GMapDataManager& m_manager;
+  Bytes m_bodies[2];
 };
 
 class CountingDecoder : public GCachedDecoder {
@@ -106,6 +132,35 @@ TEST_F(ManagerMT, LookupsAndPollsOnSeveralThreads) {
   EXPECT_EQ(fetcher.failures.load(), 0);
   EXPECT_GT(fetcher.fetched.load(), 0);
   EXPECT_GT(fetcher.processed.load(), 0);
+}
+
+TEST_F(ManagerMT, APollInstallsAHeaderWhileAnotherThreadReadsTheTable) {
+  HeaderInstallingFetcher fetcher(manager, header_body({{53, 14, 5, 63}}, 50000), header_body({{53, 13, 4, 61}}, 40002));
+  manager.set_online_fetcher(&fetcher);
+  manager.set_online(true);
+  std::atomic<bool> stop{false};
+  std::thread poller([&] {
+    while (!stop.load()) manager.poll();
+  });
+  int wrong = 0;
+  // Until the poller has installed headers a good number of times.
+  for (int round = 0; round < 200000 && (round < 2000 || fetcher.installed.load() < 50); ++round) {
+    const GPackageTable table = manager.package_table(false);
+    const uint8_t level = table.level(53);
+    // Each table is one header's whole table.
+    if (!((level == 14 && table.shift(53) == 5 && table.companion(53) == 63) ||
+          (level == 13 && table.shift(53) == 4 && table.companion(53) == 61) || !table.has(53)))
+      ++wrong;
+    const uint32_t version = manager.format_version();
+    if (version != 50000 && version != 40002) ++wrong;
+    const uint8_t read = manager.package_level(53, false);
+    if (read != 14 && read != 13 && read != table.level(53)) ++wrong;
+  }
+  stop.store(true);
+  poller.join();
+  manager.set_online_fetcher(nullptr);
+  EXPECT_EQ(wrong, 0);
+  EXPECT_GE(fetcher.installed.load(), 50);
 }
 
 TEST_F(ManagerMT, DecodersReleasedOnOtherThreads) {

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 
@@ -403,6 +405,36 @@ TEST_F(ManagerTest, AFailedOpenKeepsWhatIsStored) {
   EXPECT_EQ(package_bytes(manager, node, 9), pattern_bytes(50, 9));
 }
 
+TEST_F(ManagerTest, OpenDatasetRefusesWhileReferencesIntoItAreHeld) {
+  QNodeTree tree;
+  const uint32_t node = descendant(1, 7, 0x123);
+  tree.root().add(4, pattern_bytes(30, 4));
+  tree.node(node).add(9, pattern_bytes(50, 9));
+  GMapDataManager manager;
+  ASSERT_EQ(init(manager, header_body({}), tree), 0u);
+  {
+    GQNodeRef root;
+    ASSERT_EQ(manager.find_qnode(1, root), 0u);
+    EXPECT_EQ(manager.open_dataset(0), kDatasetInUse) << "a node reference";
+    EXPECT_EQ(manager.find_qnode(1, root), 0u);
+  }
+  {
+    GPackageRef package;
+    ASSERT_EQ(manager.get_package(1, 4, package), 0u);
+    EXPECT_EQ(manager.open_dataset(0), kDatasetInUse) << "a package of the root record";
+    EXPECT_EQ(Bytes(package.data(), package.data() + package.size()), pattern_bytes(30, 4));
+  }
+  {
+    // A package of another record does not live in the root.
+    GPackageRef package;
+    ASSERT_EQ(manager.get_package(node, 9, package), 0u);
+    EXPECT_EQ(manager.open_dataset(0), 0u);
+    EXPECT_EQ(Bytes(package.data(), package.data() + package.size()), pattern_bytes(50, 9));
+  }
+  EXPECT_EQ(manager.open_dataset(0), 0u);
+  EXPECT_EQ(package_bytes(manager, 1, 4), pattern_bytes(30, 4));
+}
+
 TEST_F(ManagerTest, AFailedInitWritesNothing) {
   const Bytes config = zgeo_fixtures::config_file({3, 1, 9, 4, 0}, 123456);
   files.write_root_file("config.cfg", config);
@@ -465,6 +497,42 @@ TEST_F(ManagerTest, InitAndShutdownFiles) {
   EXPECT_EQ(files.dir.read("cache/config.cfg"), zgeo_fixtures::config_file({3, 1, 9, 4, 0}, 7000));
   EXPECT_EQ(files.dir.read("cache/CachedatHeader.cdt"), ContainerWriter::cache_header(online));
   EXPECT_EQ(process_cache_total(), 7000u);
+}
+
+TEST_F(ManagerTest, ADiskTotalThatCannotBeBelievedIsCountedAgain) {
+  QNodeTree a(qnr_make(5, 2, 3));
+  a.root().add(1, pattern_bytes(3000, 1));
+  QNodeTree b(qnr_make(300, 200, 9));
+  b.root().add(1, pattern_bytes(700, 2));
+  files.tile(a);
+  files.tile(b);
+  const uint64_t on_disk = ContainerWriter::tile(a).size() + ContainerWriter::tile(b).size();
+  const Bytes good = zgeo_fixtures::config_file({3, 1, 9, 4, 0}, 777);
+  const struct {
+    const char* name;
+    std::optional<Bytes> config;  // none: no file
+    uint64_t total;
+  } cases[] = {
+      {"no file", std::nullopt, on_disk},
+      {"cut in the total", Bytes(good.begin(), good.end() - 3), on_disk},
+      {"cut after the record", Bytes(good.begin(), good.begin() + 20), on_disk},
+      {"larger than the cache holds", zgeo_fixtures::config_file({3, 1, 9, 4, 0}, 1ull << 40), on_disk},
+      {"believable", good, 777},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(files.root() + "/config.cfg");
+    if (c.config) files.write_root_file("config.cfg", *c.config);
+    GMapDataManager manager;
+    ASSERT_EQ(init(manager, header_body({}), QNodeTree()), 0u);
+    EXPECT_EQ(manager.disk_cache().disk_total(), c.total);
+    // A total counted again is saved at once.
+    const Bytes saved = files.dir.read("cache/config.cfg");
+    ASSERT_EQ(saved.size(), 32u);
+    uint64_t total = 0;
+    for (int i = 0; i < 8; ++i) total |= uint64_t{saved[24 + i]} << (8 * i);
+    EXPECT_EQ(total, c.config && c.total == 777 ? 777u : on_disk);
+  }
 }
 
 TEST_F(ManagerTest, ABrokenCacheHeaderLeavesHeader0) {

@@ -161,7 +161,8 @@ TEST_F(TMCTextRequestsTest, ARequestWithoutContextDisposesOfItsReply) {
   EXPECT_EQ(server.requests().size(), 1u);
 }
 
-// A provider that goes while its request is under way never sees the reply.
+// A provider that goes while its request is under way never sees the reply:
+// the client drops the transfer and the provider's sink goes with it.
 TEST_F(TMCTextRequestsTest, AProviderThatGoesWithdrawsItsRequests) {
   HttpReply slow;
   slow.body = zgeo_test::as_body(QsReplyWriter::text_reply(1, 0, u"x"));
@@ -171,8 +172,10 @@ TEST_F(TMCTextRequestsTest, AProviderThatGoesWithdrawsItsRequests) {
   const TMCTextProvider* address = provider.get();
   GString out;
   EXPECT_EQ(TMCMessageSource::fetch_event_text(*provider, 1, 0, out), -1);
+  EXPECT_TRUE(http->has_active_transaction());
   provider.reset();
   EXPECT_EQ(pending_qs_requests(address), 0u);
+  EXPECT_FALSE(http->has_active_transaction());
   ASSERT_TRUE(process_until_idle());
 }
 
