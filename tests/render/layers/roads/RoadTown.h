@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -52,6 +53,7 @@ inline const std::vector<TownStreet>& town_streets() {
 class RoadTownTest : public ManagerTest {
  protected:
   static constexpr int32_t kW = 256, kH = 192;
+  static constexpr uint32_t kPackages[] = {19, 41, 42, 50, 81, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 70};
   static constexpr int32_t kHighwayX = -40000, kRailX = -20000, kFerryY = -45000;
 
   void SetUp() override {
@@ -61,6 +63,7 @@ class RoadTownTest : public ManagerTest {
   void TearDown() override {
     renderer.reset();
     canvas.reset();
+    manager_owned.reset();
     zcore::release_render_globals();
     ManagerTest::TearDown();
   }
@@ -70,8 +73,11 @@ class RoadTownTest : public ManagerTest {
   }
 
   // Writes the town with attribute records of a version (1 or 2) and
-  // opens a renderer over it.
-  void open(int8_t attr_version = 2) {
+  // opens a renderer over it; mutate may change a package's bytes first.
+  void open(int8_t attr_version = 2, const std::function<void(uint32_t package, Bytes&)>& mutate = {}) {
+    renderer.reset();
+    manager_owned = std::make_unique<zcore::GMapDataManager>();
+    zcore::GMapDataManager& manager = *manager_owned;
     zcore::QnrTile tile;
     tile.set_coordinate(monaco_center(), 14);
     qnr = tile.qnr();
@@ -79,6 +85,10 @@ class RoadTownTest : public ManagerTest {
     zgeo_fixtures::PackageTile pt{qnr};
     QNodeTree tree;
     zgeo_fixtures::QNodeSpec& node = tree.node(qnr);
+    auto add = [&](uint32_t package, Bytes bytes) {
+      if (mutate) mutate(package, bytes);
+      node.add(package, std::move(bytes));
+    };
     zgeo_fixtures::AttrPackageSpec attrs;
     attrs.qnr = qnr;
     attrs.version = attr_version;
@@ -96,24 +106,24 @@ class RoadTownTest : public ManagerTest {
         r.length = 100;
         attrs.records.push_back(r);
       }
-      node.add(package, zgeo_fixtures::segment_package(items, pt));
+      add(package, zgeo_fixtures::segment_package(items, pt));
     }
-    node.add(70, zgeo_fixtures::write_attr_package(attrs));
+    add(70, zgeo_fixtures::write_attr_package(attrs));
     // The coarse views over the same elements: class 0 in 41, 1 in 42, 2 in 81.
     for (uint32_t coarse : {41u, 42u, 81u}) {
       const uint32_t package = coarse == 41 ? 53 : coarse == 42 ? 54 : 55;
       const TownStreet& s = *std::find_if(town_streets().begin(), town_streets().end(),
                                           [&](const TownStreet& t) { return t.package == package; });
-      node.add(coarse, zgeo_fixtures::segment_package(
+      add(coarse, zgeo_fixtures::segment_package(
                            {{{zcore::make_index_word(package, s.index), qnr}, false, true, {at(s.x0, s.y0), at(s.x1, s.y1)}}},
                            pt));
     }
-    node.add(19, zgeo_fixtures::highway_package({{std::string("A8"), 0, {at(kHighwayX, -60000), at(kHighwayX, 60000)}}}, pt));
-    node.add(50, zgeo_fixtures::polyline_package({{at(kRailX, -60000), at(kRailX, 60000)}}, pt));
-    node.add(62, zgeo_fixtures::segment_package(
+    add(19, zgeo_fixtures::highway_package({{std::string("A8"), 0, {at(kHighwayX, -60000), at(kHighwayX, 60000)}}}, pt));
+    add(50, zgeo_fixtures::polyline_package({{at(kRailX, -60000), at(kRailX, 60000)}}, pt));
+    add(62, zgeo_fixtures::segment_package(
                      {{{zcore::make_index_word(62, 0), qnr}, false, true, {at(-60000, kFerryY), at(60000, kFerryY)}}}, pt));
     std::vector<PackageTableEntry> table;
-    for (uint32_t id : {19u, 41u, 42u, 50u, 81u, 53u, 54u, 55u, 56u, 57u, 58u, 59u, 60u, 61u, 62u, 70u}) table.push_back({id, 14, 0, 0xFF});
+    for (uint32_t id : kPackages) table.push_back({id, 14, 0, 0xFF});
     HeaderWriter header;
     header.format_version(50000).package_table(table).u8(16, static_cast<uint8_t>(attr_version));
     ASSERT_EQ(init(manager, header.body(), tree), 0u);
@@ -160,7 +170,7 @@ class RoadTownTest : public ManagerTest {
     return p;
   }
 
-  zcore::GMapDataManager manager;
+  std::unique_ptr<zcore::GMapDataManager> manager_owned;
   uint32_t qnr = 0;
   zcore::PackedGeoCoordinate centre{0, 0};
   std::unique_ptr<Canvas> canvas;
