@@ -124,12 +124,14 @@ void BM_RoadsFrameWarm(benchmark::State& state) {
   for (int i = 0; i < 5; ++i) phased_frame(r, t);
   report(state, t, 5);
 }
+// The 95th percentile of the repetitions.
+double p95(const std::vector<double>& v) {
+  std::vector<double> s = v;
+  std::sort(s.begin(), s.end());
+  return s[(s.size() - 1) * 95 / 100];
+}
 BENCHMARK(BM_RoadsFrameWarm)->Args({45, 0})->Args({45, 1})->Args({10, 0})->Args({10, 1})->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)->ComputeStatistics("p95", [](const std::vector<double>& v) {
-      std::vector<double> s = v;
-      std::sort(s.begin(), s.end());
-      return s[static_cast<size_t>((s.size() - 1) * 95 / 100)];
-    });
+    ->Repetitions(5)->ComputeStatistics("p95", p95);
 
 // Cold: the first frame after the map data is opened (opening not timed).
 void BM_RoadsFrameCold(benchmark::State& state) {
@@ -150,7 +152,8 @@ void BM_RoadsFrameCold(benchmark::State& state) {
   }
   report(state, t, static_cast<double>(state.iterations()));
 }
-BENCHMARK(BM_RoadsFrameCold)->Arg(45)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3);
+BENCHMARK(BM_RoadsFrameCold)->Arg(45)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5)
+    ->ComputeStatistics("p95", p95);
 
 // Reference: a memset of the frame buffer.
 void BM_MemsetRoadsFrame(benchmark::State& state) {

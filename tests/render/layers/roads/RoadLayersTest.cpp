@@ -251,6 +251,24 @@ TEST_F(RoadTownTest, FerryDashPeriod) {
   for (size_t i = 1; i + 1 < r.size(); ++i) EXPECT_GE(r[i], 7) << i;  // at least 8 pixels, less a pixel of rounding
 }
 
+// Rail packages of both format generations are read through the decoder
+// the package factory gives them.
+TEST_F(RoadTownTest, RailOfOlderDataIsDrawnToo) {
+  for (uint32_t format : {40001u, 50000u}) {
+    open(2, {}, format);
+    view(13);
+    renderer->draw();
+    const auto* rail = dynamic_cast<GRenderLayer_rail*>(renderer->get_layer(50));
+    ASSERT_NE(rail, nullptr);
+    const GfxPoint c = pixel(kRailX, -25000);
+    int32_t column = 0;
+    for (int32_t y = 10; y < kH - 10; ++y) {
+      for (int32_t x = c.x - 3; x <= c.x + 3; ++x) column += canvas->at(x, y) == rail->mixed_colour();
+    }
+    EXPECT_GT(column, 100) << format;
+  }
+}
+
 TEST_F(RoadTownTest, NoRoadInMapTypeOne) {
   open();
   view(13, 1);

@@ -74,7 +74,8 @@ class RoadTownTest : public ManagerTest {
 
   // Writes the town with attribute records of a version (1 or 2) and
   // opens a renderer over it; mutate may change a package's bytes first.
-  void open(int8_t attr_version = 2, const std::function<void(uint32_t package, Bytes&)>& mutate = {}) {
+  void open(int8_t attr_version = 2, const std::function<void(uint32_t package, Bytes&)>& mutate = {},
+            uint32_t format_version = 50000) {
     renderer.reset();
     manager_owned = std::make_unique<zcore::GMapDataManager>();
     zcore::GMapDataManager& manager = *manager_owned;
@@ -125,7 +126,7 @@ class RoadTownTest : public ManagerTest {
     std::vector<PackageTableEntry> table;
     for (uint32_t id : kPackages) table.push_back({id, 14, 0, 0xFF});
     HeaderWriter header;
-    header.format_version(50000).package_table(table).u8(16, static_cast<uint8_t>(attr_version));
+    header.format_version(format_version).package_table(table).u8(16, static_cast<uint8_t>(attr_version));
     ASSERT_EQ(init(manager, header.body(), tree), 0u);
     canvas = std::make_unique<Canvas>(kW, kH);
     renderer = std::make_unique<zcore::GMapRenderer>();
