@@ -30,8 +30,8 @@ namespace {
 using zcore::PackedGeoCoordinate;
 
 // A motorway with two route names, a trunk road, a winding primary road
-// with a tunnel, a residential street, and railways: rail, light rail and
-// an abandoned line (left out).
+// with a tunnel, a residential street, and railways: rail, light rail, an
+// abandoned line (left out) and a subway whose middle node the file lacks.
 const char* kCoarseFixture = R"(<?xml version='1.0' encoding='UTF-8'?>
 <osm version='0.6' generator='test'>
   <node id='1' lat='43.730' lon='7.400'/>
@@ -64,6 +64,9 @@ const char* kCoarseFixture = R"(<?xml version='1.0' encoding='UTF-8'?>
   <way id='5'><nd ref='30'/><nd ref='31'/><tag k='railway' v='rail'/></way>
   <way id='6'><nd ref='32'/><nd ref='33'/><tag k='railway' v='light_rail'/></way>
   <way id='7'><nd ref='34'/><nd ref='35'/><tag k='railway' v='abandoned'/></way>
+  <node id='40' lat='43.7235' lon='7.4000'/>
+  <node id='42' lat='43.7235' lon='7.4300'/>
+  <way id='8'><nd ref='40'/><nd ref='41'/><nd ref='42'/><tag k='railway' v='subway'/></way>
 </osm>
 )";
 
@@ -191,6 +194,10 @@ TEST_F(Osm2CdtCoarse, PackagesAtTheirLevelsWithClassesIdsNamesAndRails) {
       if (item.points.front().x == at(43.720, 7.400).x) starts.insert(item.points.front().y);
     }
     EXPECT_EQ(starts.size(), 2u);  // rail and light rail
+    // The subway's two present nodes are no line: nothing bridges the gap.
+    for (const CoarseItem& item : rail) {
+      for (const PackedGeoCoordinate& p : item.points) EXPECT_NE(p.y, at(43.7235, 7.4).y);
+    }
     // Every point of the winding primary road within half a pixel at zoom 11.
     const std::vector<CoarseItem> coarse = read_coarse(m, 81, primary);
     const std::vector<std::pair<double, double>> nodes = {{43.7350, 7.4000}, {43.73504, 7.4020}, {43.73497, 7.4040},

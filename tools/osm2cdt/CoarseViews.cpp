@@ -77,17 +77,26 @@ CoarseViews build_coarse_views(const RoadNetwork& net, const TiledRoads& roads, 
     if (pkg.road_class < 0) {
       for (const OsmRailway& rail : extract.railways) {
         if (!is_railway(rail.kind)) continue;
+        // Each run of nodes the extract holds is a line of its own.
         Points points;
+        auto flush = [&] {
+          if (points.size() >= 2) {
+            for (QNodePart& part : cut_into_qnodes(simplify_polyline(points, tolerance), pkg.level, shift)) {
+              if (part.points.size() >= 2) polylines[part.qnr].push_back(std::move(part.points));
+            }
+          }
+          points.clear();
+        };
         for (int64_t node : rail.nodes) {
           const auto it = extract.nodes.find(node);
-          if (it == extract.nodes.end()) continue;
+          if (it == extract.nodes.end()) {
+            flush();
+            continue;
+          }
           const zcore::PackedGeoCoordinate p = map_point(it->second, shift);
           if (points.empty() || !(points.back() == p)) points.push_back(p);
         }
-        if (points.size() < 2) continue;
-        for (QNodePart& part : cut_into_qnodes(simplify_polyline(points, tolerance), pkg.level, shift)) {
-          if (part.points.size() >= 2) polylines[part.qnr].push_back(std::move(part.points));
-        }
+        flush();
       }
     } else {
       for (uint32_t e = 0; e < net.elements.size(); ++e) {
