@@ -26,6 +26,7 @@
 #include "render/MapFrame.h"
 #include "render/gfx/GGfx.h"
 #include "render/gfx/RenderGlobals.h"
+#include "MonacoBenchData.h"
 #include "common/time/Clock.h"
 
 namespace {
@@ -63,47 +64,7 @@ void BM_MemsetFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_MemsetFrame)->Args({1024, 768})->Args({1920, 1080});
 
-// The converted extract and a resource file, made once in a temporary folder.
-struct MonacoData {
-  MonacoData() {
-    const std::string extract = std::string(ZGEO_SHARED_DATA_DIR) + "/osm/monaco.osm.pbf";
-    if (!std::filesystem::exists(extract)) return;
-    dir = (std::filesystem::temp_directory_path() / "zgeo-bench-render").string();
-    std::filesystem::create_directories(dir);
-    zgeo_osm::ConvertOptions options;
-    options.input = extract;
-    options.output = dir + "/monaco.cdt";
-    zgeo_osm::convert_osm(options);
-    const zgeo_fixtures::Bytes res = zgeo_fixtures::write_map_resources(
-        zgeo_fixtures::default_map_resources(zgeo_fixtures::read_file(zgeo_fixtures::dejavu_sans_path())));
-    std::ofstream(dir + "/resource.db", std::ios::binary).write(reinterpret_cast<const char*>(res.data()),
-                                                                  static_cast<std::streamsize>(res.size()));
-    ready = true;
-  }
-  ~MonacoData() {
-    std::error_code ignored;
-    if (!dir.empty()) std::filesystem::remove_all(dir, ignored);
-  }
-  zgeo_render::FrameOptions options(double mpp, int32_t tilt, std::vector<uint16_t> layers = {}) const {
-    zgeo_render::FrameOptions o;
-    o.map = dir + "/monaco.cdt";
-    o.resources = dir + "/resource.db";
-    o.fonts = dir;  // no extra faces
-    o.latitude = 43.7384;
-    o.longitude = 7.4246;
-    o.resolution = zgeo_render::resolution_for_metres_per_pixel(mpp);
-    o.tilt = tilt;
-    o.layers = std::move(layers);
-    return o;
-  }
-  std::string dir;
-  bool ready = false;
-};
-
-const MonacoData& monaco() {
-  static const MonacoData data;
-  return data;
-}
+using zgeo_bench::monaco;
 
 // Arguments: metres per pixel x 10, tilt.
 bool open_monaco(benchmark::State& state, zgeo_render::MapFrame& frame, std::vector<uint16_t> layers = {}) {

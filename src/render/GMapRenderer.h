@@ -24,6 +24,7 @@
 #include "render/layers/GRenderLayer_labels.h"
 #include "render/selection/SelectionRecord.h"
 #include "render/view/ViewAnimation.h"
+#include "render/layers/roads/RoadFrame.h"
 #include "render/view/GMapView.h"
 
 namespace zcore {
@@ -169,6 +170,19 @@ class GMapRenderer : public GMapView {
   // else the map point under the area's centre. 0, or 0x40000001 when the
   // record cannot be stored.
   Status add_selection(SelectionRecord record, const PackedGeoCoordinate* position, const GSelArea& area);
+  // Road drawing (GMapRendererRoads.cpp).
+  // Cuts a map polyline into its visible pieces and draws each with the
+  // GGfx's draw_aa_polyline in the colour; width -1 is the automatic width.
+  void draw_polyline(const PackedGeoCoordinate* points, uint32_t n, uint32_t colour, int32_t width);
+  // The QNode zoom level times 4 / 3, within 4 to 16.
+  static int32_t automatic_line_width(uint32_t zoom);
+  // The road widths, font sizes and street table of the frame being drawn
+  // (set by prepare_road_tables, emptied at the frame's end).
+  RoadFrame& road_frame() { return m_road_frame; }
+  const RoadFrame& road_frame() const { return m_road_frame; }
+  // Per-class road widths and name font sizes of the current view and map
+  // type, and a new street table; false when the table cannot be made.
+  bool prepare_road_tables();
 
  private:
   static constexpr uint16_t kTableMaskAll = 0xC000;
@@ -207,6 +221,7 @@ class GMapRenderer : public GMapView {
   ViewAnimation m_motion;
   uint32_t m_seen_transfers = 0;  // the online source's count at the last look
   GVector<SelectionRecord> m_selection;
+  RoadFrame m_road_frame;
 };
 
 }  // namespace zcore

@@ -120,7 +120,8 @@ ConvertSummary convert_osm(const ConvertOptions& options) {
   companions.bodies.insert(tmc.bodies.begin(), tmc.bodies.end());
   summary.tmc_locations = tmc.written;
   for (const auto& [reason, n] : tmc.dropped) summary.dropped[reason] += n;
-  const zgeo_fixtures::Bytes bytes = build_dataset(net, roads, companions, &summary.stats);
+  const CoarseViews coarse = build_coarse_views(net, roads, extract);
+  const zgeo_fixtures::Bytes bytes = build_dataset(net, roads, companions, &summary.stats, &coarse);
   summary.bytes = bytes.size();
   write_atomically(options.output, bytes);
   if (!options.city_index.empty()) {
@@ -139,6 +140,9 @@ void print_summary(std::ostream& out, const ConvertSummary& s) {
       out << "  class " << c << " (" << road_class_name(c) << ", package " << 53 + c
           << "): " << s.stats.elements_per_class[c] << " elements\n";
     }
+  }
+  for (const auto& [package, p] : s.stats.packages) {
+    out << "  package " << package << " (level " << p.level << "): " << p.items << " items in " << p.qnodes << " QNodes\n";
   }
   out << "  turn restrictions written: " << s.turn_restrictions << "\n";
   out << "  TMC locations written: " << s.tmc_locations << "\n";
