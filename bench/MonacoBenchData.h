@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -35,7 +36,7 @@ struct MonacoData {
     std::error_code ignored;
     if (!dir.empty()) std::filesystem::remove_all(dir, ignored);
   }
-  zgeo_render::FrameOptions options(double mpp, int32_t tilt) const {
+  zgeo_render::FrameOptions options(double mpp, int32_t tilt, std::vector<uint16_t> layers = {}) const {
     zgeo_render::FrameOptions o;
     o.map = dir + "/monaco.cdt";
     o.resources = dir + "/resource.db";
@@ -44,6 +45,7 @@ struct MonacoData {
     o.longitude = 7.4246;
     o.resolution = zgeo_render::resolution_for_metres_per_pixel(mpp);
     o.tilt = tilt;
+    o.layers = std::move(layers);
     return o;
   }
   std::string dir;
