@@ -26,6 +26,8 @@
 #include "osm2cdt/Osm2Cdt.h"
 #include "osm2cdt/OsmMapping.h"
 #include "osm2cdt/QNodeTiler.h"
+#include "fixtures/QNodeCut.h"
+#include "fixtures/StreetAttrWriter.h"
 #include "tools/DatasetReadBack.h"
 #include "tools/OsmTestFiles.h"
 
@@ -789,10 +791,12 @@ TEST(OsmBoundary, RingAssembly) {
 }
 
 // (The heading octant is the engine's heading_octant, tested with it.)
+// The builder stores lengths as the road-network writer does; a length
+// halfway between two storable ones is stored as the shorter.
 TEST(OsmAttributes, StoredLength) {
-  const std::pair<double, uint32_t> lengths[] = {{0, 0}, {6, 0}, {7, 12}, {260, 250}, {290, 300}, {330, 350},
-                                                 {20000, 12750}};
-  for (const auto& [metres, stored] : lengths) EXPECT_EQ(zgeo_osm::stored_length(metres), stored) << metres;
+  const std::pair<double, uint32_t> lengths[] = {{0, 0},     {6, 0},     {7, 12},    {260, 250},  {275, 250},
+                                                 {290, 300}, {325, 300}, {330, 350}, {20000, 12750}};
+  for (const auto& [metres, stored] : lengths) EXPECT_EQ(zgeo_fixtures::nearest_stored_length(metres), stored) << metres;
 }
 
 // Ways longer than 12,750 m in one segment: split at new points into pieces
@@ -1301,7 +1305,7 @@ TEST(QNodeCut, BorderPointsAreSharedAndOnTheBorder) {
   const uint32_t t = 1u << 18;
   const std::vector<PackedGeoCoordinate> line = {{100 * t + 1000 * 32, 50 * t + 1000 * 32},
                                                  {101 * t + 2000 * 32, 51 * t + 500 * 32}};
-  const auto parts = zgeo_osm::cut_into_qnodes(line, 14, 5);
+  const auto parts = zgeo_fixtures::cut_at_qnode_borders(line, 14, 5);
   ASSERT_EQ(parts.size(), 3u);
   for (size_t i = 0; i + 1 < parts.size(); ++i) {
     EXPECT_EQ(parts[i].points.back(), parts[i + 1].points.front());

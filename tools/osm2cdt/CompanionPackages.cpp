@@ -5,6 +5,7 @@
 
 #include "common/geometry/GeoDistance.h"
 #include "common/geometry/Qnr.h"
+#include "fixtures/PolylineMetres.h"
 #include "fixtures/StreetAttrWriter.h"
 #include "fixtures/StreetInfoWriter.h"
 #include "mapdata/roads/StreetAttrPackages.h"
@@ -43,15 +44,6 @@ uint32_t index_of(std::vector<std::string>& list, std::map<std::string, uint32_t
 }
 
 }  // namespace
-
-uint32_t stored_length(double metres) {
-  static constexpr uint32_t kTable[16] = {0, 12, 25, 37, 50, 62, 75, 87, 100, 125, 150, 175, 200, 225, 250, 300};
-  uint32_t best = std::min<uint32_t>(255, static_cast<uint32_t>(std::lround(metres / 50))) * 50;
-  for (uint32_t t : kTable) {
-    if (std::fabs(t - metres) < std::fabs(best - metres)) best = t;
-  }
-  return best;
-}
 
 CompanionPackages build_companion_packages(const RoadNetwork& net, const TiledRoads& roads,
                                            const OsmExtract& extract, const TurnRestrictions& restrictions,
@@ -118,7 +110,7 @@ CompanionPackages build_companion_packages(const RoadNetwork& net, const TiledRo
         r.coarser = roads.ids[e].package() - zcore::kFirstRoadPackage < coarser_classes;
         r.end_qnr = end_qnr_of(e);
         r.heading = zcore::heading_octant(element.points.front(), element.points.back());
-        r.length = stored_length(polyline_metres(element.points));
+        r.length = zgeo_fixtures::nearest_stored_length(zgeo_fixtures::polyline_metres(element.points));
         r.flags = attribute_flags(road);
         spec.records.push_back(r);
         limits.push_back(road.maxspeed_kmh);
@@ -171,12 +163,12 @@ CompanionPackages build_companion_packages(const RoadNetwork& net, const TiledRo
               }
               zgeo_fixtures::PathSpec path;
               path.entries.push_back({index_of(from.element), from.end});
-              double metres = polyline_metres(net.elements[from.element].points);
+              double metres = zgeo_fixtures::polyline_metres(net.elements[from.element].points);
               for (size_t k = 0; k < way_on.size(); ++k) {
                 path.entries.push_back({index_of(way_on[k].element), way_on[k].end});
-                if (k + 1 < way_on.size()) metres += polyline_metres(net.elements[way_on[k].element].points);
+                if (k + 1 < way_on.size()) metres += zgeo_fixtures::polyline_metres(net.elements[way_on[k].element].points);
               }
-              path.length = stored_length(metres);
+              path.length = zgeo_fixtures::nearest_stored_length(metres);
               j.paths.push_back(std::move(path));
             }
           }

@@ -47,8 +47,4 @@ CompanionPackages build_companion_packages(const RoadNetwork& net, const TiledRo
                                            const OsmExtract& extract, const TurnRestrictions& restrictions = {},
                                            const std::vector<zgeo_fixtures::HouseNumberSpec>& numbers = {});
 
-// The nearest length the attribute records can store: 0, 12, 25, 37, 50,
-// 62, 75, 87, 100, 125 ... 250, 300 m or 50 m steps up to 12,750 m.
-uint32_t stored_length(double metres);
-
 }  // namespace zgeo_osm
