@@ -922,8 +922,9 @@ TEST(OsmBoundary, RingAssembly) {
 // The builder stores lengths as the road-network writer does; a length
 // halfway between two storable ones is stored as the shorter.
 TEST(OsmAttributes, StoredLength) {
-  const std::pair<double, uint32_t> lengths[] = {{0, 0},     {6, 0},     {7, 12},    {260, 250},  {275, 250},
-                                                 {290, 300}, {325, 300}, {330, 350}, {20000, 12750}};
+  const std::pair<double, uint32_t> lengths[] = {{-5, 0},    {0, 0},     {6, 0},     {7, 12},      {260, 250},
+                                                 {275, 250}, {290, 300}, {325, 300}, {330, 350},   {375, 350},
+                                                 {376, 400}, {12725, 12700}, {12740, 12750}, {20000, 12750}};
   for (const auto& [metres, stored] : lengths) EXPECT_EQ(zgeo_fixtures::nearest_stored_length(metres), stored) << metres;
 }
 
