@@ -8,12 +8,21 @@
 #include <vector>
 
 #include "common/geometry/PackedGeoCoordinate.h"
+#include "fixtures/QNodeCut.h"
 #include "mapdata/roads/ElementId.h"
 #include "osm2cdt/RoadNetwork.h"
 
 namespace zgeo_osm {
 
 inline constexpr uint32_t kRoadLevel = 14;
+
+// The builder's names for the shared cut (parts at a level, border points
+// on multiples of 2^shift).
+using QNodePart = zgeo_fixtures::RoadPart;
+inline std::vector<QNodePart> cut_into_qnodes(const std::vector<zcore::PackedGeoCoordinate>& points, uint32_t level,
+                                              uint32_t shift) {
+  return zgeo_fixtures::cut_at_qnode_borders(points, level, shift);
+}
 
 // One item of a road package: a part of an element.
 struct SegmentItem {
