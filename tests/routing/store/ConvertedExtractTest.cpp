@@ -66,18 +66,14 @@ TEST_F(ConvertedExtractTest, MonacoSurplusPrimaryElementsAbsentFromLevelTwelve) 
     }
   });
   EXPECT_EQ(surplus_at_14, 48u);
-  if (present_at_12 != 0 || flagged_at_13 != 0) {
-    GTEST_SKIP() << "the builder's level-12 cut is missing: " << present_at_12
-                 << " elements indexed 256 and above are in the level-12 network, " << flagged_at_13
-                 << " of their level-13 records keep the coarser flag";
-  }
+  EXPECT_EQ(present_at_12, 0u) << "elements indexed 256 and above in the level-12 network";
+  EXPECT_EQ(flagged_at_13, 0u) << "of their level-13 records keep the coarser flag";
 }
 
 // A restricted approach (one with through paths at level 14) has, at levels
 // 13 and 12, through paths of its own at that junction or no entry there:
 // never the plain links, which would offer turns level 14 forbids.
 TEST_F(ConvertedExtractTest, RestrictedApproachesKeepTheirPathsAtCoarserLevels) {
-  std::string falling;
   for (const char* name : {"monaco.osm.pbf", "north-bayreuth.osm.gz"}) {
     SCOPED_TRACE(name);
     SKIP_WITHOUT_DATA(name);
@@ -124,12 +120,7 @@ TEST_F(ConvertedExtractTest, RestrictedApproachesKeepTheirPathsAtCoarserLevels) 
     EXPECT_GT(restricted, 0u);
     std::printf("%s: %u restricted approaches, %u at coarser junctions, %u falling back to plain links\n", name,
                 restricted, checked, falling_back);
-    if (falling_back) falling += " " + std::string(name) + ": " + std::to_string(falling_back);
-  }
-  if (!falling.empty()) {
-    GTEST_SKIP() << "the builder's coarser networks keep restricted approaches without their through paths (the cut "
-                    "of such approaches is missing):"
-                 << falling;
+    EXPECT_EQ(falling_back, 0u) << "restricted approaches falling back to plain links at a coarser level";
   }
 }
 
