@@ -11,3 +11,18 @@ ZCOM_API LCID GetThreadLocale();
 ZCOM_API BOOL SetThreadLocale(LCID locale);
 ZCOM_API LONG InterlockedIncrement(volatile LONG* value);
 ZCOM_API LONG InterlockedDecrement(volatile LONG* value);
+
+#include "zcom/Unknown.h"
+
+// Classes are found only through the registry: a ProgID key's CLSID
+// subkey gives the class identifier, the class key's InprocServer32 the
+// server's path. A server is loaded once per process and stays loaded.
+// REGDB_E_CLASSNOTREG for an unknown ProgID or class, CO_E_DLLNOTFOUND when
+// the server does not load, CO_E_ERRORINDLL when it lacks the export.
+ZCOM_API HRESULT CLSIDFromProgID(LPCOLESTR progid, CLSID* clsid);
+ZCOM_API HRESULT CoGetClassObject(REFCLSID clsid, DWORD context, void* reserved, REFIID iid, void** object);
+// CLASS_E_NOAGGREGATION for an outer object; only CLSCTX_INPROC_SERVER.
+ZCOM_API HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID iid, void** object);
+
+// What an in-process server exports as DllGetClassObject.
+using zcom_get_class_object = HRESULT (*)(REFCLSID clsid, REFIID iid, void** object);

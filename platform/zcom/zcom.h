@@ -8,3 +8,5 @@
 #include "zcom/Types.h"
 #include "zcom/Unknown.h"
 #include "zcom/Variant.h"
+#include "zcom/Registrar.h"
+#include "zcom/Registry.h"
