@@ -1,14 +1,18 @@
 #pragma once
 // Process services: start and end (no-ops here), the thread's locale,
 // interlocked counts.
+#include <vector>
+
 #include "zcom/HResult.h"
 
 ZCOM_API HRESULT CoInitialize(void* reserved);
 ZCOM_API void CoUninitialize();
-// The thread's locale starts as LOCALE_USER_DEFAULT; every change is
-// recorded for tests (zcom_locale_history).
+// The thread's locale starts as LOCALE_USER_DEFAULT; every change on the
+// thread is recorded, for tests (zcom_locale_history).
 ZCOM_API LCID GetThreadLocale();
 ZCOM_API BOOL SetThreadLocale(LCID locale);
+ZCOM_API std::vector<LCID> zcom_locale_history();
+ZCOM_API void zcom_locale_history_clear();
 ZCOM_API LONG InterlockedIncrement(volatile LONG* value);
 ZCOM_API LONG InterlockedDecrement(volatile LONG* value);
 
@@ -26,3 +30,10 @@ ZCOM_API HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context
 
 // What an in-process server exports as DllGetClassObject.
 using zcom_get_class_object = HRESULT (*)(REFCLSID clsid, REFIID iid, void** object);
+
+// Loads the server at path (once per process, shared with creation) and
+// calls its DllRegisterServer or DllUnregisterServer. CO_E_DLLNOTFOUND or
+// CO_E_ERRORINDLL when it does not load or lacks the export.
+ZCOM_API HRESULT zcom_register_server(const char* path, bool do_register);
+// The server's DllCanUnloadNow (it stays loaded whatever it answers).
+ZCOM_API HRESULT zcom_server_can_unload(const char* path);

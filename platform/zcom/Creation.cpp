@@ -22,7 +22,33 @@ bool query(const std::string& path, std::string* text) {
   return found;
 }
 
+// The loaded server at path, or null.
+void* load_server(const std::string& path) {
+  std::lock_guard<std::mutex> lock(servers_mutex);
+  auto it = servers.find(path);
+  if (it == servers.end()) {
+    void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) return nullptr;
+    it = servers.emplace(path, library).first;
+  }
+  return it->second;
+}
+
+HRESULT call_export(const char* path, const char* name) {
+  if (path == nullptr) return E_POINTER;
+  void* library = load_server(path);
+  if (library == nullptr) return CO_E_DLLNOTFOUND;
+  auto function = reinterpret_cast<HRESULT (*)()>(dlsym(library, name));
+  return function ? function() : CO_E_ERRORINDLL;
+}
+
 }  // namespace
+
+HRESULT zcom_register_server(const char* path, bool do_register) {
+  return call_export(path, do_register ? "DllRegisterServer" : "DllUnregisterServer");
+}
+
+HRESULT zcom_server_can_unload(const char* path) { return call_export(path, "DllCanUnloadNow"); }
 
 HRESULT CLSIDFromProgID(LPCOLESTR progid, CLSID* clsid) {
   if (clsid == nullptr) return E_POINTER;
@@ -42,17 +68,8 @@ HRESULT CoGetClassObject(REFCLSID clsid, DWORD context, void*, REFIID iid, void*
   if (!query("CLSID\\" + zcom_guid_text(clsid) + "\\InprocServer32", &path) || path.empty()) {
     return REGDB_E_CLASSNOTREG;
   }
-  void* library = nullptr;
-  {
-    std::lock_guard<std::mutex> lock(servers_mutex);
-    auto it = servers.find(path);
-    if (it == servers.end()) {
-      library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-      if (library == nullptr) return CO_E_DLLNOTFOUND;
-      it = servers.emplace(path, library).first;
-    }
-    library = it->second;
-  }
+  void* library = load_server(path);
+  if (library == nullptr) return CO_E_DLLNOTFOUND;
   auto get = reinterpret_cast<zcom_get_class_object>(dlsym(library, "DllGetClassObject"));
   if (get == nullptr) return CO_E_ERRORINDLL;
   return get(clsid, iid, object);

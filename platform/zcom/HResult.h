@@ -39,6 +39,7 @@ constexpr HRESULT DISP_E_BADVARTYPE = zcom::failure(0x26);
 constexpr HRESULT DISP_E_ARRAYISLOCKED = zcom::failure(0x27);
 constexpr HRESULT DISP_E_BADINDEX = zcom::failure(0x28);
 constexpr HRESULT DISP_E_EXCEPTION = zcom::failure(0x29);
+constexpr HRESULT DISP_E_UNKNOWNINTERFACE = zcom::failure(0x2A);
 constexpr HRESULT CONNECT_E_NOCONNECTION = zcom::failure(0x30);
 constexpr HRESULT CONNECT_E_ADVISELIMIT = zcom::failure(0x31);
 constexpr HRESULT CONNECT_E_CANNOTCONNECT = zcom::failure(0x32);

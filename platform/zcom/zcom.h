@@ -10,3 +10,4 @@
 #include "zcom/Variant.h"
 #include "zcom/Registrar.h"
 #include "zcom/Registry.h"
+#include "zcom/Connection.h"
