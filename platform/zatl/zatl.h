@@ -7,3 +7,4 @@
 #include "zatl/InterfaceMap.h"
 #include "zatl/Module.h"
 #include "zatl/ObjectRoot.h"
+#include "zatl/ControlPieces.h"

@@ -11,3 +11,4 @@
 #include "zcom/Registrar.h"
 #include "zcom/Registry.h"
 #include "zcom/Connection.h"
+#include "zcom/Persist.h"
