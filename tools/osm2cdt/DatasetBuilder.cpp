@@ -15,7 +15,8 @@ namespace zgeo_osm {
 using zgeo_fixtures::Bytes;
 
 Bytes dataset_header(zcore::PackedGeoCoordinate low, zcore::PackedGeoCoordinate high, bool with_country,
-                     bool with_pois, uint32_t level, uint32_t shift, bool with_tmc) {
+                     bool with_pois, uint32_t level, uint32_t shift, bool with_tmc,
+                     const std::vector<zgeo_fixtures::PackageTableEntry>& extra) {
   std::vector<zgeo_fixtures::PackageTableEntry> table;
   for (uint32_t p = zcore::kFirstRoadPackage; p <= zcore::kLastRoadPackage; ++p) table.push_back({p, level, shift, kStreetInfoPackage});
   table.push_back({kStreetInfoPackage, kStreetInfoLevel, 0, 255});
@@ -34,6 +35,7 @@ Bytes dataset_header(zcore::PackedGeoCoordinate low, zcore::PackedGeoCoordinate 
   if (with_country) table.push_back({kCountryPackage, kCountryLevel, 0, 255});
   if (with_tmc)
     for (const auto& entry : tmc_package_table()) table.push_back(entry);
+  table.insert(table.end(), extra.begin(), extra.end());
   zgeo_fixtures::HeaderWriter header;
   header.format_version(kFormatVersion)
       .encoding_name("UTF-8")
@@ -45,7 +47,7 @@ Bytes dataset_header(zcore::PackedGeoCoordinate low, zcore::PackedGeoCoordinate 
 }
 
 Bytes build_dataset(const RoadNetwork& net, const TiledRoads& roads, const CompanionPackages& companions,
-                    DatasetStats* stats) {
+                    DatasetStats* stats, const CoarseViews* coarse) {
   // The header's box holds every road point and point of interest.
   zcore::PackedGeoCoordinate low = companions.poi_low, high = companions.poi_high;
   for (const RoadElementSpec& e : net.elements) {
@@ -61,6 +63,18 @@ Bytes build_dataset(const RoadNetwork& net, const TiledRoads& roads, const Compa
     tree.node(key.first).add(key.second, segment_package(key.first, kRoadShift, items));
     qnodes.insert(key.first);
     local.parts += static_cast<uint32_t>(items.size());
+    DatasetStats::Package& p = local.packages[key.second];
+    p.level = kRoadLevel, p.items += static_cast<uint32_t>(items.size()), ++p.qnodes;
+  }
+  if (coarse) {
+    for (const auto& [key, body] : coarse->bodies) {
+      tree.node(key.first).add(key.second, body);
+      ++local.packages[key.second].qnodes;
+    }
+    for (const zgeo_fixtures::PackageTableEntry& e : coarse->table) {
+      local.packages[e.id].level = e.level;
+      local.packages[e.id].items = coarse->items.at(e.id);
+    }
   }
   for (const auto& [key, body] : companions.bodies) {
     tree.node(key.first).add(key.second, body);
@@ -75,9 +89,10 @@ Bytes build_dataset(const RoadNetwork& net, const TiledRoads& roads, const Compa
   for (const auto& [qnr, body] : companions.countries) tree.node(qnr).add(kCountryPackage, body);
   const bool with_tmc = std::any_of(companions.bodies.begin(), companions.bodies.end(),
                                     [](const auto& b) { return b.first.second == kTmcTablePackage; });
-  return zgeo_fixtures::ContainerWriter::dataset(
-      dataset_header(low, high, !companions.countries.empty(), !companions.pois.empty(), kRoadLevel, kRoadShift, with_tmc),
-      tree);
+  const std::vector<zgeo_fixtures::PackageTableEntry> extra = coarse ? coarse->table : std::vector<zgeo_fixtures::PackageTableEntry>{};
+  return zgeo_fixtures::ContainerWriter::dataset(dataset_header(low, high, !companions.countries.empty(),
+                                                                !companions.pois.empty(), kRoadLevel, kRoadShift, with_tmc, extra),
+                                                 tree);
 }
 
 }  // namespace zgeo_osm
