@@ -210,7 +210,8 @@ TEST_F(FramePass, TwoRenderersKeepRangesOfTheirOwn) {
     a.draw();
     b.draw();
   }
-  EXPECT_EQ(a.level_range(13), 0xEE);
+  // Type 2's image tiles of codes 96 and 97 live at level 15.
+  EXPECT_EQ(a.level_range(13), 0xFE);
   // b's street layer (53, level 14) is visible at 14 too.
   EXPECT_EQ(b.level_range(14), 0xED);
   EXPECT_FALSE(a_log.empty());
