@@ -3,13 +3,18 @@
 // memset of the same buffer; the QNode pass over the converted Monaco
 // extract at 4.5 and 1 m per pixel, flat and tilted, against a bare walk of
 // the manager over the same box and levels. Counters: nodes listed (or
-// visited) per pass and the level range.
+// visited) per pass and the level range. In motion: pixel_to_geo per call,
+// flat and tilted, against geo_to_pixel on the same view; a 1024 ms mode-0
+// transition across the Monaco view stepped every 10 ms on a manual clock
+// (background and QNode-outline frames) against as many frames of the
+// still view.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fixtures/MapResourceWriter.h"
@@ -21,6 +26,8 @@
 #include "render/MapFrame.h"
 #include "render/gfx/GGfx.h"
 #include "render/gfx/RenderGlobals.h"
+#include "MonacoBenchData.h"
+#include "common/time/Clock.h"
 
 namespace {
 
@@ -57,55 +64,17 @@ void BM_MemsetFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_MemsetFrame)->Args({1024, 768})->Args({1920, 1080});
 
-// The converted extract and a resource file, made once in a temporary folder.
-struct MonacoData {
-  MonacoData() {
-    const std::string extract = std::string(ZGEO_SHARED_DATA_DIR) + "/osm/monaco.osm.pbf";
-    if (!std::filesystem::exists(extract)) return;
-    dir = (std::filesystem::temp_directory_path() / "zgeo-bench-render").string();
-    std::filesystem::create_directories(dir);
-    zgeo_osm::ConvertOptions options;
-    options.input = extract;
-    options.output = dir + "/monaco.cdt";
-    zgeo_osm::convert_osm(options);
-    const zgeo_fixtures::Bytes res = zgeo_fixtures::write_map_resources(
-        zgeo_fixtures::default_map_resources(zgeo_fixtures::read_file(zgeo_fixtures::dejavu_sans_path())));
-    std::ofstream(dir + "/resource.db", std::ios::binary).write(reinterpret_cast<const char*>(res.data()),
-                                                                  static_cast<std::streamsize>(res.size()));
-    ready = true;
-  }
-  ~MonacoData() {
-    std::error_code ignored;
-    if (!dir.empty()) std::filesystem::remove_all(dir, ignored);
-  }
-  zgeo_render::FrameOptions options(double mpp, int32_t tilt) const {
-    zgeo_render::FrameOptions o;
-    o.map = dir + "/monaco.cdt";
-    o.resources = dir + "/resource.db";
-    o.fonts = dir;  // no extra faces
-    o.latitude = 43.7384;
-    o.longitude = 7.4246;
-    o.resolution = zgeo_render::resolution_for_metres_per_pixel(mpp);
-    o.tilt = tilt;
-    return o;
-  }
-  std::string dir;
-  bool ready = false;
-};
-
-const MonacoData& monaco() {
-  static const MonacoData data;
-  return data;
-}
+using zgeo_bench::monaco;
 
 // Arguments: metres per pixel x 10, tilt.
-bool open_monaco(benchmark::State& state, zgeo_render::MapFrame& frame) {
+bool open_monaco(benchmark::State& state, zgeo_render::MapFrame& frame, std::vector<uint16_t> layers = {}) {
   if (!monaco().ready) {
     state.SkipWithError("no shared data (monaco.osm.pbf)");
     return false;
   }
   std::string error;
-  if (!frame.open(monaco().options(static_cast<double>(state.range(0)) / 10.0, static_cast<int32_t>(state.range(1))),
+  if (!frame.open(monaco().options(static_cast<double>(state.range(0)) / 10.0, static_cast<int32_t>(state.range(1)),
+                                   std::move(layers)),
                   &error)) {
     state.SkipWithError(error.c_str());
     return false;
@@ -160,5 +129,73 @@ void BM_MonacoBareWalk(benchmark::State& state) {
 #define MONACO_VIEWS Args({45, 0})->Args({45, 105})->Args({10, 0})->Args({10, 105})
 BENCHMARK(BM_MonacoQNodePass)->MONACO_VIEWS;
 BENCHMARK(BM_MonacoBareWalk)->MONACO_VIEWS;
+
+// Pixels spread over the 1024 x 768 view, one per call.
+constexpr uint32_t kPixelSamples = 64;
+zcore::GfxPoint sample_pixel(uint32_t i) {
+  return {static_cast<int32_t>((i * 389) % 1024), static_cast<int32_t>((i * 257) % 768)};
+}
+
+void BM_PixelToGeo(benchmark::State& state) {
+  zgeo_render::MapFrame frame;
+  if (!open_monaco(state, frame)) return;
+  zcore::GMapRenderer& r = frame.renderer();
+  r.refresh_projection();
+  uint32_t i = 0;
+  for (auto _ : state) {
+    const zcore::GfxPoint p = sample_pixel(i++ % kPixelSamples);
+    zcore::PackedGeoCoordinate out{0, 0};
+    r.pixel_to_geo(p.x, p.y, &out);
+    benchmark::DoNotOptimize(out);
+  }
+}
+
+void BM_GeoToPixel(benchmark::State& state) {
+  zgeo_render::MapFrame frame;
+  if (!open_monaco(state, frame)) return;
+  zcore::GMapRenderer& r = frame.renderer();
+  r.collect_visible_qnodes();  // the visible box the tilted callback tests
+  std::vector<zcore::PackedGeoCoordinate> points(kPixelSamples);
+  for (uint32_t k = 0; k < kPixelSamples; ++k) r.pixel_to_geo(sample_pixel(k).x, sample_pixel(k).y, &points[k]);
+  uint32_t i = 0;
+  for (auto _ : state) {
+    zcore::GfxPoint out{0, 0};
+    benchmark::DoNotOptimize(r.geo_to_pixel(points[i++ % kPixelSamples], false, &out));
+    benchmark::DoNotOptimize(out);
+  }
+}
+
+BENCHMARK(BM_PixelToGeo)->Args({45, 0})->Args({45, 105});
+BENCHMARK(BM_GeoToPixel)->Args({45, 0})->Args({45, 105});
+
+// Frames of a 1024 ms transition stepped every 10 ms: 103 frames.
+constexpr uint32_t kTransitionFrames = 1024 / 10 + 1;
+
+void run_frames(benchmark::State& state, bool moving) {
+  zgeo_render::MapFrame frame;
+  if (!open_monaco(state, frame, {0x8000, 0x8A00})) return;
+  zcore::GMapRenderer& r = frame.renderer();
+  zcore::ManualClock clock(1000);
+  zcore::ScopedClock scoped(clock);
+  const zcore::PackedGeoCoordinate home = r.center();
+  const zcore::PackedGeoCoordinate d = r.delta(1024, 0);  // one view width east
+  const zcore::PackedGeoCoordinate target{home.x + d.x, home.y + d.y};
+  for (auto _ : state) {
+    r.set_center(home);
+    r.set_changed(false);
+    if (moving) r.start_transition(0, &target, 0, -1, false, false);
+    for (uint32_t f = 0; f < kTransitionFrames; ++f) {
+      clock.advance_ms(10);
+      r.render_frame();
+    }
+  }
+  state.counters["frames"] = kTransitionFrames;
+  state.counters["moved"] = r.center().x == target.x;
+}
+
+void BM_TransitionFrames(benchmark::State& state) { run_frames(state, true); }
+void BM_StillFrames(benchmark::State& state) { run_frames(state, false); }
+BENCHMARK(BM_TransitionFrames)->Args({45, 0})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StillFrames)->Args({45, 0})->Unit(benchmark::kMillisecond);
 
 }  // namespace

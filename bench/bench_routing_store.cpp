@@ -23,7 +23,7 @@
 #include "mapdata/roads/StreetAttrPackages.h"
 #include "mapdata/store/GMapDataManager.h"
 #include "mapdata/store/GPackageRef.h"
-#include "osm2cdt/Osm2Cdt.h"
+#include "ConvertedExtract.h"
 #include "routing/containers/GPagedHeap.h"
 #include "routing/containers/GSlotList.h"
 #include "routing/store/QEntryStorage.h"
@@ -112,40 +112,9 @@ BENCHMARK(BM_PriorityQueueDecreaseKey)->Arg(10000)->Arg(100000)->Arg(1000000)->U
 
 // --- Graph store over converted Monaco ---
 
-std::string monaco() { return std::string(ZGEO_SHARED_DATA_DIR) + "/osm/monaco.osm.pbf"; }
-
 // Monaco converted once, opened by a manager for the whole program.
-struct Monaco {
-  std::filesystem::path dir;
-  std::unique_ptr<zcore::GMapDataManager> manager;
-  zcore::GGeoRect box;
-
-  Monaco() {
-    if (!std::filesystem::exists(monaco())) return;
-    dir = std::filesystem::temp_directory_path() / ("zgeo-bench-routing-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir / "cache");
-    zgeo_osm::ConvertOptions options;
-    options.input = monaco();
-    options.output = (dir / "monaco.cdt").string();
-    zgeo_osm::convert_osm(options);
-    manager = std::make_unique<zcore::GMapDataManager>();
-    auto* file = new zcore::GFile;
-    const std::u16string path(options.output.begin(), options.output.end());
-    const std::string cache = (dir / "cache").string();
-    const std::u16string cache16(cache.begin(), cache.end());
-    if (file->open(path.c_str(), zcore::GFile::kOpenReadOnly) != 0 || manager->init(file, cache16.c_str(), 0) != 0) {
-      manager.reset();
-      return;
-    }
-    manager->set_online(false);
-    box = manager->dataset_bounds(0);
-  }
-  ~Monaco() {
-    if (manager) manager->shutdown();
-    manager.reset();
-    std::error_code ignored;
-    if (!dir.empty()) std::filesystem::remove_all(dir, ignored);
-  }
+struct Monaco : ConvertedExtract {
+  Monaco() : ConvertedExtract("monaco.osm.pbf") {}
 
   // The quad of a level with the most elements.
   uint32_t densest(uint32_t level) {

@@ -22,6 +22,9 @@
 #include "render/image/GIconCache.h"
 #include "render/layers/GRenderLayer_bg.h"
 #include "render/layers/GRenderLayer_labels.h"
+#include "render/selection/SelectionRecord.h"
+#include "render/view/ViewAnimation.h"
+#include "render/layers/roads/RoadFrame.h"
 #include "render/view/GMapView.h"
 
 namespace zcore {
@@ -29,6 +32,7 @@ namespace zcore {
 class GGfx;
 class GMapDataManager;
 class GRenderLayer;
+class GSelArea;
 
 class GMapRenderer : public GMapView {
  public:
@@ -128,6 +132,58 @@ class GMapRenderer : public GMapView {
   uint32_t* label_grid() { return m_label_grid; }
   void clear_label_grid();
 
+  // View changes and animations (GMapRendererMotion.cpp), on the clock
+  // seam's 32-bit millisecond ticks.
+  // Sets at once what is given (centre null, scale 0, orientation -1 and
+  // tilt -1 leave it) and marks the view changed.
+  void set_view(const PackedGeoCoordinate* centre, uint32_t scale, int32_t orientation, int32_t tilt);
+  // Mode 0: smooth, with an arc out and back in on long moves; 1: smooth,
+  // but a jump when farther than four half-diagonals; 2: at once. Nothing
+  // while no GGfx is bound.
+  void start_transition(uint32_t mode, const PackedGeoCoordinate* target, uint32_t scale, int32_t orientation,
+                        bool slow, bool keep_centre);
+  void animate_orientation(int32_t angle);
+  // Tilt -1: the default perspective.
+  void set_perspective(int32_t tilt, bool animate);
+  // One step of the transition, then the rotation, then the tilt.
+  void animation_tick();
+  bool animating() const { return m_motion.running(); }
+  const ViewAnimation& motion() const { return m_motion; }
+
+  // Frame loop. One animation step when the view did not change since the
+  // last frame, the online source's refresh, the changed flag cleared,
+  // then draw.
+  Status render_frame();
+  // The changed flag (false without a bound GGfx), after one animation
+  // step when one runs or the online source has news (transfers completed
+  // since the renderer last looked, which mark the view changed).
+  bool is_invalidated(bool* animating);
+
+  // Selection (GMapRendererSelection.cpp): empties the results, runs the
+  // QNode pass and hit-tests the visible layers of the draw order (only
+  // those named by ids when ids is given) in list order. 0.
+  Status select_objects(const GSelArea& area, const uint16_t* ids, uint32_t id_count);
+  const GVector<SelectionRecord>& selection() const { return m_selection; }
+  // Layers append their hits here.
+  GVector<SelectionRecord>& selection_results() { return m_selection; }
+  // Appends a hit: its map position is the object's point when given,
+  // else the map point under the area's centre. 0, or 0x40000001 when the
+  // record cannot be stored.
+  Status add_selection(SelectionRecord record, const PackedGeoCoordinate* position, const GSelArea& area);
+  // Road drawing (GMapRendererRoads.cpp).
+  // Cuts a map polyline into its visible pieces and draws each with the
+  // GGfx's draw_aa_polyline in the colour; width -1 is the automatic width.
+  void draw_polyline(const PackedGeoCoordinate* points, uint32_t n, uint32_t colour, int32_t width);
+  // The QNode zoom level times 4 / 3, within 4 to 16.
+  static int32_t automatic_line_width(uint32_t zoom);
+  // The road widths, font sizes and street table of the frame being drawn
+  // (set by prepare_road_tables, emptied at the frame's end).
+  RoadFrame& road_frame() { return m_road_frame; }
+  const RoadFrame& road_frame() const { return m_road_frame; }
+  // Per-class road widths and name font sizes of the current view and map
+  // type, and a new street table; false when the table cannot be made.
+  bool prepare_road_tables();
+
  private:
   static constexpr uint16_t kTableMaskAll = 0xC000;
 
@@ -135,6 +191,8 @@ class GMapRenderer : public GMapView {
   void draw_entry(uint16_t id, uint32_t pass);
   void end_frame();
   void empty_lists();
+  // Whether the online source completed transfers since the last look.
+  bool online_news();
 
   GGfx* m_gfx = nullptr;
   GMapDataManager* m_manager = nullptr;
@@ -160,6 +218,10 @@ class GMapRenderer : public GMapView {
   uint32_t m_label_grid[kLabelGridRows] = {};
   bool m_changed = false;
   bool m_busy = false;
+  ViewAnimation m_motion;
+  uint32_t m_seen_transfers = 0;  // the online source's count at the last look
+  GVector<SelectionRecord> m_selection;
+  RoadFrame m_road_frame;
 };
 
 }  // namespace zcore

@@ -161,7 +161,9 @@ TEST_F(GMapRendererBasics, ColourTables) {
   EXPECT_EQ(r.display_flags(), 0x31);
   for (const zcore::ColourRecord* c = zcore::kDayColours; c->id != 0xFFFF; ++c) {
     if (GRenderLayer* layer = r.get_layer(c->id)) {
-      EXPECT_EQ(layer->get_param(&r, c->index), c->colour()) << c->id;
+      // The street-attribute layer keeps its parameters 4 and 5 marked.
+      const uint32_t expected = c->id == 70 && c->index >= 4 ? (c->colour() & 0xFFFFFF) | 0x7E000000 : c->colour();
+      EXPECT_EQ(layer->get_param(&r, c->index), expected) << c->id;
     }
   }
   EXPECT_EQ(r.background().get_param(&r, 0), 0xFF98DCD0u);

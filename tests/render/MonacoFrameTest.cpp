@@ -92,6 +92,11 @@ TEST(MonacoFrame, TiltedSkyAndMarker) {
   ZGEO_REQUIRE_RENDER_DATA();
   zgeo_render::FrameOptions o = zgeo_test::monaco_options(105);
   o.rotation = 20;
+  // The background and the other layers without map data: the map-data
+  // layers drawn later leave the frame unchanged.
+  for (const uint16_t* id = zcore::draw_order_of(0); *id != zcore::kEndOfList; ++id) {
+    if ((*id & 0xC000) != 0) o.layers.push_back(*id);
+  }
   EXPECT_TRUE(zgeo_test::matches_golden(draw(o, true), kGoldenDir, "sky_marker_tilted"));
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -107,6 +108,17 @@ class RendererTest : public ManagerTest {
   std::set<uint32_t> written;
   CallLog log;
 };
+
+// The step of the projection around p in screen pixels: 1 in a flat view;
+// in a tilted one a flat pixel (and a step of the tilt's integer row
+// arithmetic) near p spans 512 / q screen pixels, q the tilt's divisor
+// there, so rows near the bottom can be skipped.
+inline int32_t projection_step(const zcore::GMapRenderer& r, const zcore::PackedGeoCoordinate& p) {
+  if (r.tilt() == 0) return 1;
+  const int32_t d = r.project_flat(p).y - (r.height() >> 2);
+  const int32_t q = std::max(64, 512 - ((r.tilt_sin() * d) >> 8));
+  return std::max(1, (512 + q - 1) / q);
+}
 
 // 4,000,786,300 / (100 x metres per pixel).
 inline uint32_t resolution_for_mpp(double metres_per_pixel) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <cstdio>
 #include <fstream>
+#include <iomanip>
 #include <memory>
 #include <random>
 #include <set>
@@ -26,6 +27,8 @@
 #include "osm2cdt/Osm2Cdt.h"
 #include "osm2cdt/OsmMapping.h"
 #include "osm2cdt/QNodeTiler.h"
+#include "fixtures/QNodeCut.h"
+#include "fixtures/StreetAttrWriter.h"
 #include "tools/DatasetReadBack.h"
 #include "tools/OsmTestFiles.h"
 
@@ -352,7 +355,7 @@ TEST_F(Osm2CdtTest, CoarserNetworksReadBackAtLevels13And12) {
       EXPECT_EQ(a.direction, 1u);  // oneway=yes
       EXPECT_EQ(a.speed_limit, 90u);
       EXPECT_EQ(a.average_speed, 70u);
-      EXPECT_EQ(a.end_qnr, q1);
+      EXPECT_EQ(a.end_qnr, routing);  // the QNode of this level that holds its end junction
       EXPECT_EQ(a.length, 250u);
       EXPECT_EQ(a.coarser, c.primary_coarser);
       ASSERT_EQ(attrs.find(second, a), 0u);
@@ -366,6 +369,11 @@ TEST_F(Osm2CdtTest, CoarserNetworksReadBackAtLevels13And12) {
       EXPECT_EQ(secondary_found, c.with_secondary);
       if (secondary_found) {
         EXPECT_EQ(a.speed_limit, 50u);
+        // It ends beyond a border of this level: its end qnr is that
+        // level's QNode, not the level-14 one.
+        const uint32_t end_here = zcore::qnr_from_point(at(43.741, 7.440), c.level);
+        EXPECT_NE(end_here, zcore::qnr_to_level(q7, c.level));
+        EXPECT_EQ(a.end_qnr, end_here);
       }
       if (other.load(zcore::qnr_to_level(q9, c.level)) == 0u) {
         EXPECT_NE(other.find(ferry, a), 0u);
@@ -382,6 +390,128 @@ TEST_F(Osm2CdtTest, CoarserNetworksReadBackAtLevels13And12) {
       EXPECT_EQ(at_end.links[0].end, 0u);
     });
   }
+}
+
+// `count` ways of two nodes (4 m) with one highway value, on a grid inside
+// one level-14 QNode (7.40479 to 7.42676 east, 43.72559 to 43.74756 north),
+// none touching another.
+std::string many_ways(const char* highway, uint32_t count) {
+  std::ostringstream s;
+  s << std::fixed << std::setprecision(7) << "<?xml version='1.0' encoding='UTF-8'?>\n<osm version='0.6' generator='test'>\n";
+  const uint32_t side = static_cast<uint32_t>(std::ceil(std::sqrt(count)));
+  for (uint32_t i = 0; i < count; ++i) {
+    const double lat = 43.7275 + 0.0175 * (i / side) / side, lon = 7.4060 + 0.0175 * (i % side) / side;
+    s << "<node id='" << 2 * i + 1 << "' lat='" << lat << "' lon='" << lon << "'/>\n";
+    s << "<node id='" << 2 * i + 2 << "' lat='" << lat << "' lon='" << lon + 0.00005 << "'/>\n";
+  }
+  for (uint32_t i = 0; i < count; ++i) {
+    s << "<way id='" << i + 1 << "'><nd ref='" << 2 * i + 1 << "'/><nd ref='" << 2 * i + 2 << "'/><tag k='highway' v='"
+      << highway << "'/></way>\n";
+  }
+  s << "</osm>\n";
+  return s.str();
+}
+
+// The routing key of level 13 keeps 10 bits for the level-14 index, that of
+// level 12 8 bits: elements indexed beyond are left out of that network, and
+// the records of the finer level lose their coarser flag.
+TEST_F(Osm2CdtTest, ElementsIndexedBeyondACoarserKeyAreLeftOutOfThatNetwork) {
+  struct Case {
+    const char* highway;
+    uint32_t count;
+    uint32_t held[3];     // records at levels 14, 13 and 12
+    uint32_t coarser[2];  // of them flagged as in the next coarser network, at levels 14 and 13
+    uint32_t left_out[2];  // the summary's count for levels 13 and 12
+  };
+  const Case cases[] = {
+      {"primary", 300, {300, 300, 256}, {300, 256}, {0, 44}},
+      {"secondary", 1030, {1030, 1024, 0}, {1024, 0}, {6, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.highway);
+    const std::string out = dir.path("many.cdt");
+    const zgeo_osm::ConvertSummary summary = convert(write("many.osm", many_ways(c.highway, c.count)), out);
+    for (uint32_t n = 0; n < 2; ++n) {
+      const std::string reason = "road element whose level-14 index reaches the class bits of the level-" +
+                                 std::to_string(13 - n) + " routing key (left out of that network)";
+      EXPECT_EQ(summary.dropped.count(reason) ? summary.dropped.at(reason) : 0u, c.left_out[n]) << reason;
+    }
+    const uint32_t q = zcore::qnr_from_point(at(43.7365, 7.4135), 14);
+    read_dataset(out, at(43.72, 7.40), at(43.75, 7.43), [&](zcore::GMapDataManager& manager) {
+      for (uint32_t n = 0; n < 3; ++n) {
+        const uint32_t level = 14 - n, limit = n == 0 ? c.count : n == 1 ? 1024 : 256;
+        SCOPED_TRACE(level);
+        zcore::GStreetAttrReader attrs(&manager);
+        if (attrs.load(zcore::qnr_to_level(q, level)) != 0u) {
+          EXPECT_EQ(c.held[n], 0u);
+          continue;
+        }
+        EXPECT_EQ(attrs.segment_count(), c.held[n]);
+        uint32_t coarser = 0;
+        for (uint32_t i = 0; i < attrs.segment_count(); ++i) {
+          EXPECT_LT(attrs.segment_id(i)->index(), limit);
+          zcore::GSegmentAttrPart a;
+          attrs.get(i, a);
+          coarser += a.coarser;
+        }
+        if (n < 2) {
+          EXPECT_EQ(coarser, c.coarser[n]);
+        }
+      }
+    });
+  }
+}
+
+// A crossroads at node 1 of primary roads from the west (way 10) and to the
+// east (way 11) and residential streets to the north (12) and south (13).
+// From the west only a left turn onto the north street; from the east no
+// straight on: both approaches go on over residential streets only.
+const char* kMinorTurnFixture = R"(<?xml version='1.0' encoding='UTF-8'?>
+<osm version='0.6' generator='test'>
+  <node id='1' lat='43.735' lon='7.410'/>
+  <node id='2' lat='43.735' lon='7.409'/>
+  <node id='3' lat='43.735' lon='7.411'/>
+  <node id='4' lat='43.736' lon='7.410'/>
+  <node id='5' lat='43.734' lon='7.410'/>
+  <way id='10'><nd ref='2'/><nd ref='1'/><tag k='highway' v='primary'/></way>
+  <way id='11'><nd ref='1'/><nd ref='3'/><tag k='highway' v='primary'/></way>
+  <way id='12'><nd ref='1'/><nd ref='4'/><tag k='highway' v='residential'/></way>
+  <way id='13'><nd ref='1'/><nd ref='5'/><tag k='highway' v='residential'/></way>
+  <relation id='50'><member type='way' ref='10' role='from'/><member type='node' ref='1' role='via'/>
+    <member type='way' ref='12' role='to'/><tag k='type' v='restriction'/><tag k='restriction' v='only_left_turn'/></relation>
+  <relation id='51'><member type='way' ref='11' role='from'/><member type='node' ref='1' role='via'/>
+    <member type='way' ref='10' role='to'/><tag k='type' v='restriction'/><tag k='restriction' v='no_straight_on'/></relation>
+</osm>
+)";
+
+// The coarser networks hold neither approach's ways on: the approaches are
+// left out of that junction there, rather than offering the plain links
+// (straight on from the west, or from the east) that level 14 forbids.
+TEST_F(Osm2CdtTest, RestrictedApproachesWithoutHeldWaysOnAreLeftOutOfCoarserJunctions) {
+  const std::string out = dir.path("minor.cdt");
+  const zgeo_osm::ConvertSummary summary = convert(write("minor.osm", kMinorTurnFixture), out);
+  EXPECT_EQ(summary.turn_restrictions, 2u);
+  for (uint32_t level : {13u, 12u}) {
+    const std::string reason = "restricted junction approach whose ways on the level-" + std::to_string(level) +
+                               " network does not hold (left out of that junction there)";
+    ASSERT_TRUE(summary.dropped.count(reason)) << reason;
+    EXPECT_EQ(summary.dropped.at(reason), 2u);
+  }
+  const uint32_t q = zcore::qnr_from_point(at(43.735, 7.410), 14);
+  const zcore::ElementId west{zcore::make_index_word(55, 0), q}, east{zcore::make_index_word(55, 1), q};
+  read_dataset(out, at(43.72, 7.39), at(43.75, 7.45), [&](zcore::GMapDataManager& manager) {
+    for (uint32_t level : {14u, 13u, 12u}) {
+      SCOPED_TRACE(level);
+      zcore::GSegIdMap links(&manager);
+      ASSERT_EQ(links.load(zcore::qnr_to_level(q, level), zcore::street_attr_packages(level).links), 0u);
+      zcore::GSegmentAttr attr;
+      // At level 14 both approaches are at node 1 with their paths; coarser,
+      // neither is there, while the east road keeps its far end.
+      EXPECT_EQ(links.get_links(west, 1, attr, true) == 0u, level == 14);
+      EXPECT_EQ(links.get_links(east, 0, attr, true) == 0u, level == 14);
+      EXPECT_EQ(links.get_links(east, 1, attr, true), 0u);
+    }
+  });
 }
 
 // A crossroads at node 1: primary roads from the west (way 10, towards the
@@ -789,10 +919,13 @@ TEST(OsmBoundary, RingAssembly) {
 }
 
 // (The heading octant is the engine's heading_octant, tested with it.)
+// The builder stores lengths as the road-network writer does; a length
+// halfway between two storable ones is stored as the shorter.
 TEST(OsmAttributes, StoredLength) {
-  const std::pair<double, uint32_t> lengths[] = {{0, 0}, {6, 0}, {7, 12}, {260, 250}, {290, 300}, {330, 350},
-                                                 {20000, 12750}};
-  for (const auto& [metres, stored] : lengths) EXPECT_EQ(zgeo_osm::stored_length(metres), stored) << metres;
+  const std::pair<double, uint32_t> lengths[] = {{-5, 0},    {0, 0},     {6, 0},     {7, 12},      {260, 250},
+                                                 {275, 250}, {290, 300}, {325, 300}, {330, 350},   {375, 350},
+                                                 {376, 400}, {12725, 12700}, {12740, 12750}, {20000, 12750}};
+  for (const auto& [metres, stored] : lengths) EXPECT_EQ(zgeo_fixtures::nearest_stored_length(metres), stored) << metres;
 }
 
 // Ways longer than 12,750 m in one segment: split at new points into pieces
@@ -1157,6 +1290,7 @@ TEST_F(Osm2CdtTest, BadInputFailsAndLeavesNoContainer) {
       {"box outside", fixture, zgeo_osm::GeoBox{10, 10, 11, 11}, "box"},
       {"no roads", "<osm version='0.6'><node id='1' lat='1' lon='1'/></osm>", std::nullopt, "no road"},
       {"unknown country", fixture, std::nullopt, "country code", "XYZ"},
+      {"crowded QNode", many_ways("residential", 8192), std::nullopt, "8191"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1301,7 +1435,7 @@ TEST(QNodeCut, BorderPointsAreSharedAndOnTheBorder) {
   const uint32_t t = 1u << 18;
   const std::vector<PackedGeoCoordinate> line = {{100 * t + 1000 * 32, 50 * t + 1000 * 32},
                                                  {101 * t + 2000 * 32, 51 * t + 500 * 32}};
-  const auto parts = zgeo_osm::cut_into_qnodes(line, 14, 5);
+  const auto parts = zgeo_fixtures::cut_at_qnode_borders(line, 14, 5);
   ASSERT_EQ(parts.size(), 3u);
   for (size_t i = 0; i + 1 < parts.size(); ++i) {
     EXPECT_EQ(parts[i].points.back(), parts[i + 1].points.front());

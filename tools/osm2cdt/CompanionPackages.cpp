@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
+#include <stdexcept>
+#include <string>
 
 #include "common/geometry/GeoDistance.h"
 #include "common/geometry/Qnr.h"
+#include "fixtures/PolylineMetres.h"
 #include "fixtures/StreetAttrWriter.h"
 #include "fixtures/StreetInfoWriter.h"
 #include "mapdata/roads/StreetAttrPackages.h"
@@ -44,15 +48,6 @@ uint32_t index_of(std::vector<std::string>& list, std::map<std::string, uint32_t
 
 }  // namespace
 
-uint32_t stored_length(double metres) {
-  static constexpr uint32_t kTable[16] = {0, 12, 25, 37, 50, 62, 75, 87, 100, 125, 150, 175, 200, 225, 250, 300};
-  uint32_t best = std::min<uint32_t>(255, static_cast<uint32_t>(std::lround(metres / 50))) * 50;
-  for (uint32_t t : kTable) {
-    if (std::fabs(t - metres) < std::fabs(best - metres)) best = t;
-  }
-  return best;
-}
-
 CompanionPackages build_companion_packages(const RoadNetwork& net, const TiledRoads& roads,
                                            const OsmExtract& extract, const TurnRestrictions& restrictions,
                                            const std::vector<zgeo_fixtures::HouseNumberSpec>& numbers) {
@@ -73,20 +68,41 @@ CompanionPackages build_companion_packages(const RoadNetwork& net, const TiledRo
       }
     }
   }
+  for (const auto& [qnr, q] : qnodes) {
+    if (q.elements.size() >= kMaxQNodeElements) {
+      throw std::runtime_error("the level-14 QNode " + std::to_string(qnr) + " holds " +
+                               std::to_string(q.elements.size()) + " road elements, more than the routing graph reads (" +
+                               std::to_string(kMaxQNodeElements - 1) + ")");
+    }
+  }
   auto road_of = [&](uint32_t e) -> const RoadTags& { return extract.ways[net.elements[e].way_index].road; };
-  auto end_qnr_of = [&](uint32_t e) { return zcore::qnr_from_point(net.elements[e].points.back(), kRoadLevel); };
+  // Whether a network holds an element: its class is one of the network's
+  // and its level-14 index stays below the bits that the routing key of a
+  // coarser level gives the class.
+  auto held_at = [&](size_t n, uint32_t e) {
+    if (n >= std::size(kRoutingLevels) || roads.ids[e].is_none()) return false;
+    const RoutingLevel& network = kRoutingLevels[n];
+    return roads.ids[e].package() - zcore::kFirstRoadPackage <= network.last_class &&
+           roads.ids[e].index() < network.index_limit;
+  };
+  for (uint32_t e = 0; e < roads.ids.size(); ++e) {
+    for (size_t n = 1; n < std::size(kRoutingLevels); ++n) {
+      const RoutingLevel& network = kRoutingLevels[n];
+      if (!roads.ids[e].is_none() && roads.ids[e].package() - zcore::kFirstRoadPackage <= network.last_class &&
+          roads.ids[e].index() >= network.index_limit) {
+        ++out.dropped["road element whose level-14 index reaches the class bits of the level-" +
+                      std::to_string(network.level) + " routing key (left out of that network)"];
+      }
+    }
+  }
 
   // Attributes, speeds and junction links: the full network at level 14,
   // the coarser networks of the major classes at levels 13 and 12, each over
   // the level-14 element ids.
   for (size_t n = 0; n < std::size(kRoutingLevels); ++n) {
     const RoutingLevel& network = kRoutingLevels[n];
-    // Classes that the next coarser network also carries (none below 12).
-    const uint32_t coarser_classes = n + 1 < std::size(kRoutingLevels) ? kRoutingLevels[n + 1].last_class + 1 : 0;
     const zcore::StreetAttrPackages packages = zcore::street_attr_packages(network.level);
-    auto in_network = [&](uint32_t e) {
-      return !roads.ids[e].is_none() && roads.ids[e].package() - zcore::kFirstRoadPackage <= network.last_class;
-    };
+    auto in_network = [&](uint32_t e) { return held_at(n, e); };
     // Own elements of every QNode of this level, in id order.
     std::map<uint32_t, std::vector<uint32_t>> own_by_qnr;
     if (network.level == kRoadLevel) {
@@ -115,10 +131,11 @@ CompanionPackages build_companion_packages(const RoadNetwork& net, const TiledRo
         spec.ids.push_back(roads.ids[e]);
         zgeo_fixtures::AttrRecordSpec r;
         r.direction = direction_code(road);
-        r.coarser = roads.ids[e].package() - zcore::kFirstRoadPackage < coarser_classes;
-        r.end_qnr = end_qnr_of(e);
+        r.coarser = held_at(n + 1, e);
+        // The QNode of this level that holds the junction at the end.
+        r.end_qnr = zcore::qnr_from_point(element.points.back(), network.level);
         r.heading = zcore::heading_octant(element.points.front(), element.points.back());
-        r.length = stored_length(polyline_metres(element.points));
+        r.length = zgeo_fixtures::nearest_stored_length(zgeo_fixtures::polyline_metres(element.points));
         r.flags = attribute_flags(road);
         spec.records.push_back(r);
         limits.push_back(road.maxspeed_kmh);
@@ -158,29 +175,48 @@ CompanionPackages build_companion_packages(const RoadNetwork& net, const TiledRo
         return it->second;
       };
       for (const auto& [node, touches] : nodes) {
-        zgeo_fixtures::JunctionSpec j;
-        for (const Touch& t : touches) j.entries.push_back({index_of(t.element), t.end});
-        // Turn restrictions: the approach, then the elements of a way on;
-        // the length covers all but the last.
+        // Turn restrictions: the ways on of each restricted approach that
+        // this network holds whole. An approach left with none is left out
+        // of the junction: with no paths the router would follow its plain
+        // links, turns that level 14 forbids.
+        std::vector<std::pair<JunctionEnd, const TurnPath*>> held_paths;
+        std::set<JunctionEnd> left_out;
         if (auto restricted = restrictions.junctions.find(node); restricted != restrictions.junctions.end()) {
           for (const auto& [from, ways_on] : restricted->second) {
             if (!in_network(from.element)) continue;
+            bool any = false;
             for (const TurnPath& way_on : ways_on) {
               if (!std::all_of(way_on.begin(), way_on.end(), [&](const JunctionEnd& e) { return in_network(e.element); })) {
                 continue;
               }
-              zgeo_fixtures::PathSpec path;
-              path.entries.push_back({index_of(from.element), from.end});
-              double metres = polyline_metres(net.elements[from.element].points);
-              for (size_t k = 0; k < way_on.size(); ++k) {
-                path.entries.push_back({index_of(way_on[k].element), way_on[k].end});
-                if (k + 1 < way_on.size()) metres += polyline_metres(net.elements[way_on[k].element].points);
-              }
-              path.length = stored_length(metres);
-              j.paths.push_back(std::move(path));
+              held_paths.push_back({from, &way_on});
+              any = true;
+            }
+            if (!any && !ways_on.empty()) {
+              left_out.insert(from);
+              ++out.dropped["restricted junction approach whose ways on the level-" + std::to_string(network.level) +
+                            " network does not hold (left out of that junction there)"];
             }
           }
         }
+        zgeo_fixtures::JunctionSpec j;
+        for (const Touch& t : touches) {
+          if (!left_out.count({t.element, t.end})) j.entries.push_back({index_of(t.element), t.end});
+        }
+        // A path: the approach, then the elements of its way on; the length
+        // covers all but the last.
+        for (const auto& [from, way_on] : held_paths) {
+          zgeo_fixtures::PathSpec path;
+          path.entries.push_back({index_of(from.element), from.end});
+          double metres = zgeo_fixtures::polyline_metres(net.elements[from.element].points);
+          for (size_t k = 0; k < way_on->size(); ++k) {
+            path.entries.push_back({index_of((*way_on)[k].element), (*way_on)[k].end});
+            if (k + 1 < way_on->size()) metres += zgeo_fixtures::polyline_metres(net.elements[(*way_on)[k].element].points);
+          }
+          path.length = zgeo_fixtures::nearest_stored_length(metres);
+          j.paths.push_back(std::move(path));
+        }
+        if (j.entries.empty()) continue;
         spec.junctions.push_back(std::move(j));
       }
       // Foreign ids are listed sorted; renumber them in that order.

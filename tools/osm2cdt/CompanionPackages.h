@@ -10,8 +10,10 @@
 
 #include "fixtures/FixtureBytes.h"
 #include "fixtures/StreetInfoWriter.h"
+#include "mapdata/roads/StreetAttrPackages.h"
 #include "osm2cdt/QNodeTiler.h"
 #include "osm2cdt/TurnRestrictions.h"
+#include "routing/store/QEntry.h"
 
 namespace zgeo_osm {
 
@@ -21,11 +23,22 @@ inline constexpr uint8_t kStreetAttrVersion = 2;
 
 // The routing networks: level 14 carries every road class, the coarser
 // levels 13 and 12 only the major classes, over the level-14 element ids.
+// The routing key of a coarser level keeps 10 bits (level 13) or 8 bits
+// (level 12) for the index and puts the class above them, so an element
+// whose level-14 index reaches that limit is left out of that network and
+// the coarser flag of its finer records is cleared.
 struct RoutingLevel {
   uint32_t level;
-  uint32_t last_class;  // classes 0 to last_class are in the network
+  uint32_t last_class;   // classes 0 to last_class are in the network
+  uint32_t index_limit;  // level-14 indexes below it are
 };
-inline constexpr RoutingLevel kRoutingLevels[] = {{14, 9}, {13, 3}, {12, 2}};
+inline constexpr RoutingLevel kRoutingLevels[] = {{14, 9, zcore::routing_index_limit(14)},
+                                                  {13, 3, zcore::routing_index_limit(13)},
+                                                  {12, 2, zcore::routing_index_limit(12)}};
+
+// A level-14 QNode holds fewer road elements than the routing graph loads;
+// a QNode that would hold more fails the build.
+inline constexpr uint32_t kMaxQNodeElements = zcore::QEntry::kMaxElements;
 
 struct CompanionPackages {
   // (qnr, package id) to body.
@@ -46,9 +59,5 @@ struct CompanionPackages {
 CompanionPackages build_companion_packages(const RoadNetwork& net, const TiledRoads& roads,
                                            const OsmExtract& extract, const TurnRestrictions& restrictions = {},
                                            const std::vector<zgeo_fixtures::HouseNumberSpec>& numbers = {});
-
-// The nearest length the attribute records can store: 0, 12, 25, 37, 50,
-// 62, 75, 87, 100, 125 ... 250, 300 m or 50 m steps up to 12,750 m.
-uint32_t stored_length(double metres);
 
 }  // namespace zgeo_osm

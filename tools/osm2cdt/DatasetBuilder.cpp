@@ -16,7 +16,8 @@ namespace zgeo_osm {
 using zgeo_fixtures::Bytes;
 
 Bytes dataset_header(zcore::PackedGeoCoordinate low, zcore::PackedGeoCoordinate high, bool with_country,
-                     bool with_pois, uint32_t level, uint32_t shift, bool with_tmc, bool with_streets) {
+                     bool with_pois, uint32_t level, uint32_t shift, bool with_tmc, bool with_streets,
+                     const std::vector<zgeo_fixtures::PackageTableEntry>& extra) {
   std::vector<zgeo_fixtures::PackageTableEntry> table;
   for (uint32_t p = zcore::kFirstRoadPackage; p <= zcore::kLastRoadPackage; ++p) table.push_back({p, level, shift, kStreetInfoPackage});
   table.push_back({kStreetInfoPackage, kStreetInfoLevel, 0, 255});
@@ -37,6 +38,7 @@ Bytes dataset_header(zcore::PackedGeoCoordinate low, zcore::PackedGeoCoordinate 
     for (const auto& entry : tmc_package_table()) table.push_back(entry);
   if (with_streets)
     for (uint32_t p : {kStreetIndexPackage, kStreetNamesPackage}) table.push_back({p, kStreetSearchLevel, 0, 255});
+  table.insert(table.end(), extra.begin(), extra.end());
   zgeo_fixtures::HeaderWriter header;
   header.format_version(kFormatVersion)
       .encoding_name("UTF-8")
@@ -49,7 +51,7 @@ Bytes dataset_header(zcore::PackedGeoCoordinate low, zcore::PackedGeoCoordinate 
 }
 
 Bytes build_dataset(const RoadNetwork& net, const TiledRoads& roads, const CompanionPackages& companions,
-                    DatasetStats* stats) {
+                    DatasetStats* stats, const CoarseViews* coarse) {
   // The header's box holds every road point and point of interest.
   zcore::PackedGeoCoordinate low = companions.poi_low, high = companions.poi_high;
   for (const RoadElementSpec& e : net.elements) {
@@ -65,6 +67,18 @@ Bytes build_dataset(const RoadNetwork& net, const TiledRoads& roads, const Compa
     tree.node(key.first).add(key.second, segment_package(key.first, kRoadShift, items));
     qnodes.insert(key.first);
     local.parts += static_cast<uint32_t>(items.size());
+    DatasetStats::Package& p = local.packages[key.second];
+    p.level = kRoadLevel, p.items += static_cast<uint32_t>(items.size()), ++p.qnodes;
+  }
+  if (coarse) {
+    for (const auto& [key, body] : coarse->bodies) {
+      tree.node(key.first).add(key.second, body);
+      ++local.packages[key.second].qnodes;
+    }
+    for (const zgeo_fixtures::PackageTableEntry& e : coarse->table) {
+      local.packages[e.id].level = e.level;
+      local.packages[e.id].items = coarse->items.at(e.id);
+    }
   }
   for (const auto& [key, body] : companions.bodies) {
     tree.node(key.first).add(key.second, body);
@@ -81,9 +95,10 @@ Bytes build_dataset(const RoadNetwork& net, const TiledRoads& roads, const Compa
                                     [](const auto& b) { return b.first.second == kTmcTablePackage; });
   const bool with_streets = std::any_of(companions.bodies.begin(), companions.bodies.end(),
                                         [](const auto& b) { return b.first.second == kStreetNamesPackage; });
+  const std::vector<zgeo_fixtures::PackageTableEntry> extra = coarse ? coarse->table : std::vector<zgeo_fixtures::PackageTableEntry>{};
   return zgeo_fixtures::ContainerWriter::dataset(
       dataset_header(low, high, !companions.countries.empty(), !companions.pois.empty(), kRoadLevel, kRoadShift, with_tmc,
-                     with_streets),
+                     with_streets, extra),
       tree);
 }
 

@@ -1,4 +1,4 @@
-// zgeo-osm2cdt [--bbox WEST,SOUTH,EAST,NORTH] [--country ISO3] [--city-index DIR] INPUT OUTPUT.cdt
+// zgeo-osm2cdt [--bbox WEST,SOUTH,EAST,NORTH] [--country ISO3] [--city-index DIR] [--quadroute FILE] INPUT OUTPUT.cdt
 #include <cstring>
 #include <iostream>
 
@@ -10,13 +10,16 @@ namespace {
 // stderr with status 2.
 int usage(bool asked) {
   (asked ? std::cout : std::cerr)
-      << "usage: zgeo-osm2cdt [--bbox WEST,SOUTH,EAST,NORTH] [--country ISO3] [--city-index DIR] INPUT OUTPUT.cdt\n"
+      << "usage: zgeo-osm2cdt [--bbox WEST,SOUTH,EAST,NORTH] [--country ISO3] [--city-index DIR] [--quadroute FILE]\n"
+         "                    INPUT OUTPUT.cdt\n"
          "  INPUT: OpenStreetMap XML (.osm, .osm.gz, .osm.bz2) or PBF (.osm.pbf); ways whose nodes\n"
          "         the extract does not all hold are converted in the runs of nodes it holds\n"
          "  --bbox: keep what lies inside the box, cutting roads at its border\n"
          "  --country: the ISO 3166 alpha-3 code of the whole extract (default: from its\n"
          "             admin_level=2 boundaries)\n"
-         "  --city-index: also write the city index of the extract's places and addresses into DIR\n";
+         "  --city-index: also write the city index of the extract's places and addresses into DIR\n"
+         "  --quadroute: also write the routing corridor file (\"quadroute.dat\"), made from\n"
+         "               the container's motorways, trunks, primaries and ferries\n";
   return asked ? 0 : 2;
 }
 
@@ -34,6 +37,8 @@ int main(int argc, char** argv) {
         std::cerr << "zgeo-osm2cdt: bad box \"" << argv[i] << "\" (WEST,SOUTH,EAST,NORTH in degrees)\n";
         return 2;
       }
+    } else if (std::strcmp(argv[i], "--quadroute") == 0 && i + 1 < argc) {
+      options.quadroute = argv[++i];
     } else if (std::strcmp(argv[i], "--country") == 0 && i + 1 < argc) {
       options.country = argv[++i];
     } else if (std::strcmp(argv[i], "--city-index") == 0 && i + 1 < argc) {

@@ -24,6 +24,8 @@ void note_unwritten(std::map<std::string, uint32_t>& dropped) {
   dropped["not written: points of interest and addresses on relations (multipolygons)"] = 0;
 }
 
+}  // namespace
+
 void write_atomically(const std::string& path, const zgeo_fixtures::Bytes& bytes) {
   const std::string temp = path + ".tmp" + std::to_string(getpid());
   {
@@ -41,8 +43,6 @@ void write_atomically(const std::string& path, const zgeo_fixtures::Bytes& bytes
     throw std::runtime_error("cannot rename " + temp + " to " + path);
   }
 }
-
-}  // namespace
 
 std::optional<GeoBox> parse_box(const std::string& text) {
   double v[4];
@@ -123,13 +123,15 @@ ConvertSummary convert_osm(const ConvertOptions& options) {
   for (const auto& [reason, n] : tmc.dropped) summary.dropped[reason] += n;
   const StreetSearchPackages streets = build_street_search_packages(net, roads, extract);
   companions.bodies.insert(streets.bodies.begin(), streets.bodies.end());
-  const zgeo_fixtures::Bytes bytes = build_dataset(net, roads, companions, &summary.stats);
+  const CoarseViews coarse = build_coarse_views(net, roads, extract);
+  const zgeo_fixtures::Bytes bytes = build_dataset(net, roads, companions, &summary.stats, &coarse);
   summary.bytes = bytes.size();
   write_atomically(options.output, bytes);
   if (!options.city_index.empty()) {
     summary.city_index =
         write_city_index(options.city_index, options.input, extract, options.country, companions.countries);
   }
+  if (!options.quadroute.empty()) summary.quadroute = write_quad_route_file(options.output, options.quadroute);
   return summary;
 }
 
@@ -142,8 +144,12 @@ void print_summary(std::ostream& out, const ConvertSummary& s) {
           << "): " << s.stats.elements_per_class[c] << " elements\n";
     }
   }
+  for (const auto& [package, p] : s.stats.packages) {
+    out << "  package " << package << " (level " << p.level << "): " << p.items << " items in " << p.qnodes << " QNodes\n";
+  }
   out << "  turn restrictions written: " << s.turn_restrictions << "\n";
   out << "  TMC locations written: " << s.tmc_locations << "\n";
+  print_quad_route_summary(out, s.quadroute);
   for (const auto& [category, n] : s.pois) {
     out << "  points of interest, category " << category << " (" << poi_category_name(category) << "): " << n << "\n";
   }

@@ -9,6 +9,7 @@
 
 #include "osm2cdt/CityIndex.h"
 #include "osm2cdt/DatasetBuilder.h"
+#include "osm2cdt/QuadRouteBuilder.h"
 #include "osm2cdt/RoadNetwork.h"
 
 namespace zgeo_osm {
@@ -21,6 +22,7 @@ struct ConvertOptions {
                             // extract's own admin_level=2 boundaries
   bool progress = false;    // a progress line on stderr while reading
   std::string city_index;   // --city-index DIR: the city index files per country; none when empty
+  std::string quadroute;    // the corridor file to write beside the container; empty: none
 };
 
 struct ConvertSummary {
@@ -39,6 +41,7 @@ struct ConvertSummary {
   uint32_t ways_with_missing_nodes = 0;     // the ways that reference them
   std::vector<std::string> notes;           // what the country package came from
   CityIndexSummary city_index;
+  QuadRouteSummary quadroute;
 };
 
 // Converts; throws std::runtime_error with a readable message on bad input.
@@ -50,5 +53,9 @@ ConvertSummary convert_osm(const ConvertOptions& options);
 std::optional<GeoBox> parse_box(const std::string& text);
 
 void print_summary(std::ostream& out, const ConvertSummary& summary);
+
+// Writes the bytes to a temporary name beside the path and renames it over
+// the path; throws std::runtime_error when that fails.
+void write_atomically(const std::string& path, const zgeo_fixtures::Bytes& bytes);
 
 }  // namespace zgeo_osm

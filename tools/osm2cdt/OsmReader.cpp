@@ -49,6 +49,7 @@ class RoadHandler : public osmium::handler::Handler {
   void way(const osmium::Way& way) {
     read_way_address(way);
     read_way_poi(way);
+    read_railway(way);
     std::string reason;
     std::optional<RoadTags> road = map_road_tags(OsmiumTags(way.tags()), &reason);
     if (!road) {
@@ -61,6 +62,14 @@ class RoadHandler : public osmium::handler::Handler {
     w.nodes.reserve(way.nodes().size());
     for (const osmium::NodeRef& ref : way.nodes()) w.nodes.push_back(ref.ref());
     m_out.ways.push_back(std::move(w));
+  }
+
+  void read_railway(const osmium::Way& way) {
+    const char* kind = way.tags().get_value_by_key("railway");
+    if (!kind) return;
+    OsmRailway r{way.id(), kind, {}};
+    for (const osmium::NodeRef& ref : way.nodes()) r.nodes.push_back(ref.ref());
+    m_out.railways.push_back(std::move(r));
   }
 
   void relation(const osmium::Relation& relation) {

@@ -27,6 +27,14 @@ struct OsmWay {
   std::vector<int64_t> nodes;
 };
 
+// A way tagged railway=KIND (the builder keeps rail, light_rail,
+// narrow_gauge and subway).
+struct OsmRailway {
+  int64_t id = 0;
+  std::string kind;
+  std::vector<int64_t> nodes;
+};
+
 // A node or way tagged as a point of interest; a way at the mean of its
 // node locations.
 struct OsmPoi {
@@ -76,6 +84,7 @@ struct OsmRestriction {
 struct OsmExtract {
   std::unordered_map<int64_t, NodeLocation> nodes;
   std::vector<OsmWay> ways;                 // in file order
+  std::vector<OsmRailway> railways;         // in file order
   std::vector<OsmPoi> pois;                 // in file order, nodes before ways
   std::vector<OsmBoundary> boundaries;      // admin_level=2 relations
   std::vector<OsmAddress> addresses;        // in file order, nodes before ways

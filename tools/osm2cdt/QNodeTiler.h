@@ -1,15 +1,14 @@
 #pragma once
-// Cuts road elements into the parts that the QNodes of one level hold. An
-// element keeps one id, named by the QNode of its first point; where it
-// crosses a QNode border it is cut at the border point, which ends the part
-// in one QNode and starts the part in the next, so that the geometry walk
-// crosses from one to the other.
+// Cuts road elements into the parts that the QNodes of one level hold
+// (fixtures/QNodeCut.h, shared with the road-network writer). An element
+// keeps one id, named by the QNode of its first point.
 #include <cstdint>
 #include <map>
 #include <utility>
 #include <vector>
 
 #include "common/geometry/PackedGeoCoordinate.h"
+#include "fixtures/QNodeCut.h"
 #include "mapdata/roads/ElementId.h"
 #include "osm2cdt/RoadNetwork.h"
 
@@ -17,15 +16,13 @@ namespace zgeo_osm {
 
 inline constexpr uint32_t kRoadLevel = 14;
 
-struct QNodePart {
-  uint32_t qnr = 0;
-  std::vector<zcore::PackedGeoCoordinate> points;
-};
-
-// The parts of one polyline at a level, in walk order. Consecutive parts
-// share their border point. Border points are multiples of 2^shift.
-std::vector<QNodePart> cut_into_qnodes(const std::vector<zcore::PackedGeoCoordinate>& points, uint32_t level,
-                                       uint32_t shift);
+// The builder's names for the shared cut (parts at a level, border points
+// on multiples of 2^shift).
+using QNodePart = zgeo_fixtures::RoadPart;
+inline std::vector<QNodePart> cut_into_qnodes(const std::vector<zcore::PackedGeoCoordinate>& points, uint32_t level,
+                                              uint32_t shift) {
+  return zgeo_fixtures::cut_at_qnode_borders(points, level, shift);
+}
 
 // One item of a road package: a part of an element.
 struct SegmentItem {

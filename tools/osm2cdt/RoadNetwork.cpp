@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include "fixtures/PolylineMetres.h"
+
 namespace zgeo_osm {
 namespace {
 
@@ -86,16 +88,7 @@ std::vector<std::vector<RunPoint>> clip_run(const std::vector<RunPoint>& run, co
   return out;
 }
 
-// Ground metres between two map points (the x difference scaled at a's
-// latitude).
-double segment_metres(zcore::PackedGeoCoordinate a, zcore::PackedGeoCoordinate b) {
-  double lon_a, lat_a, lon_b, lat_b;
-  map_point_degrees(a, lon_a, lat_a);
-  map_point_degrees(b, lon_b, lat_b);
-  const double k = 6371000.0 * M_PI / 180.0;
-  const double dx = (lon_b - lon_a) * std::cos(lat_a * M_PI / 180.0) * k, dy = (lat_b - lat_a) * k;
-  return std::sqrt(dx * dx + dy * dy);
-}
+using zgeo_fixtures::segment_metres;
 
 // The point at `metres` along segment a-b, on the road packages' grid.
 zcore::PackedGeoCoordinate point_along(zcore::PackedGeoCoordinate a, zcore::PackedGeoCoordinate b, double metres) {
@@ -163,12 +156,6 @@ double bearing_degrees(zcore::PackedGeoCoordinate a, zcore::PackedGeoCoordinate 
   map_point_degrees(a, lon_a, lat_a);
   map_point_degrees(b, lon_b, lat_b);
   return std::atan2((lon_b - lon_a) * std::cos(lat_a * M_PI / 180.0), lat_b - lat_a) * 180.0 / M_PI;
-}
-
-double polyline_metres(const std::vector<zcore::PackedGeoCoordinate>& points) {
-  double total = 0;
-  for (size_t i = 0; i + 1 < points.size(); ++i) total += segment_metres(points[i], points[i + 1]);
-  return total;
 }
 
 RoadNetwork build_road_network(const OsmExtract& extract, const std::optional<GeoBox>& box) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/geometry/PackedGeoCoordinate.h"
+#include "fixtures/PolylineMetres.h"
 #include "osm2cdt/OsmReader.h"
 
 namespace zgeo_osm {
@@ -49,8 +50,8 @@ void map_point_degrees(zcore::PackedGeoCoordinate p, double& lon, double& lat);
 // Compass bearing from a to b in degrees, -180 to 180 (0 north, 90 east).
 double bearing_degrees(zcore::PackedGeoCoordinate a, zcore::PackedGeoCoordinate b);
 
-// Length of a polyline in metres.
-double polyline_metres(const std::vector<zcore::PackedGeoCoordinate>& points);
+// Length of a polyline in metres, as the road-network writer measures it.
+using zgeo_fixtures::polyline_metres;
 
 // Splits the ways into elements. A way that references nodes the extract
 // does not hold (an extract cut by a plain box) is split at each of them:

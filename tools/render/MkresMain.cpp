@@ -1,6 +1,6 @@
 // zgeo-mkres --font FILE.ttf OUTPUT: writes the renderer's resource file:
-// item 0 the face, items 1 and 2 the day and night sky pictures, item 29
-// the icon documents read with the face.
+// item 0 the face, items 1 and 2 the day and night sky pictures, item 28
+// the image-tile placeholder, item 29 the icon documents read with the face.
 #include <cstdio>
 #include <iostream>
 #include <string>

@@ -460,6 +460,7 @@ Status GHttp::complete_transaction(uint32_t index, bool success) {
   uint32_t size = 0;
   t.sink->size(&size);
   m_bytes_received += size;
+  ++m_completed;
 
   if (t.callback) {
     const bool ok = success && !t.rejected && size != 0;

@@ -209,6 +209,8 @@ class GHttp {
   uint32_t record_index(const Transaction* t) const;
   uint32_t queued_tile_count() const { return m_queue.size(); }
   uint64_t bytes_received() const { return m_bytes_received; }
+  // Transactions completed so far, with or without success.
+  uint32_t completed_transfers() const { return m_completed; }
   GDiskCache* disk_cache() const { return m_cache; }
   GMemQNodeFile* transfer_log() const { return m_log; }
 
@@ -253,6 +255,7 @@ class GHttp {
   GMemQNodeFile* m_log = nullptr;           // one reference held
   GList<TileRequest> m_queue;
   uint64_t m_bytes_received = 0;
+  uint32_t m_completed = 0;
   GVector<UnparsableTile> m_unparsable;
   Mutex m_queue_mutex;
 };

@@ -36,6 +36,10 @@ void GMapServerFetcher::process() {
   if (m_downloader) m_downloader->process();
 }
 
+uint32_t GMapServerFetcher::completed_transfers() const {
+  return m_downloader ? m_downloader->completed_transfers() : 0;
+}
+
 void GMapServerFetcher::request_header() {
   MutexLock lock(&m_manager.lookup_mutex());
   GMapDataHeader* header = m_manager.get_main_header();

@@ -38,6 +38,7 @@ class GMapServerFetcher : public GOnlineFetcher {
 
   Status fetch_qnode(uint32_t qnr) override;
   void process() override;
+  uint32_t completed_transfers() const override;
 
   GHttp_win* downloader() const { return m_downloader; }
 

@@ -21,6 +21,9 @@ class GOnlineFetcher {
   // Completes finished transfers and starts queued ones. Called under the
   // lookup mutex, then the poll mutex.
   virtual void process() = 0;
+  // Transfers completed so far (any outcome), a count that only grows and
+  // wraps at 32 bits: a change tells a viewer that data may have come.
+  virtual uint32_t completed_transfers() const { return 0; }
 };
 
 }  // namespace zcore

@@ -23,4 +23,12 @@ constexpr StreetAttrPackages street_attr_packages(uint32_t level) {
   return {kStreetAttrPackage14, 88, kSpeedLimitPackage, 69};
 }
 
+// The routing key of a coarser network keeps the low bits for the level-14
+// element index and puts the class above them: 10 bits at level 13, 8 at
+// level 12. An element whose index reaches the limit cannot be in that
+// network.
+constexpr uint32_t routing_index_limit(uint32_t level) {
+  return level == 13 ? 1024 : level == 12 ? 256 : 0xFFFFFFFFu;
+}
+
 }  // namespace zcore

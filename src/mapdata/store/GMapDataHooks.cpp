@@ -22,8 +22,8 @@ void load_corridor_file(const GString& cache_root) {
   if (CorridorLoadHook hook = g_load.load()) hook(cache_root);
 }
 
-void release_corridor_file() {
-  if (CorridorReleaseHook hook = g_release.load()) hook();
+void release_corridor_file(const GString& cache_root) {
+  if (CorridorReleaseHook hook = g_release.load()) hook(cache_root);
 }
 
 void reset_level_ranges() {

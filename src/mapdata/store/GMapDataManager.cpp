@@ -139,7 +139,7 @@ void GMapDataManager::shutdown() {
     m_initialised = false;
   }
   if (m_corridor_loaded) {
-    release_corridor_file();
+    release_corridor_file(root);
     m_corridor_loaded = false;
   }
 }
@@ -468,6 +468,8 @@ void GMapDataManager::poll() {
   MutexLock lock(&m_lookup);
   poll_locked();
 }
+
+uint32_t GMapDataManager::completed_transfers() const { return m_fetcher ? m_fetcher->completed_transfers() : 0; }
 
 void GMapDataManager::poll_locked() {
   MutexLock lock(&m_poll);

@@ -192,6 +192,9 @@ class GMapDataManager {
   // Under the lookup mutex and then the poll mutex: while downloads are
   // on, lets the map-server client complete and start transfers.
   void poll();
+  // The online source's count of completed transfers (0 without one); a
+  // viewer compares it with the count it saw last to learn of news.
+  uint32_t completed_transfers() const;
 
   // Area walks. next_qnode_in_area answers the walk's next tile: with the
   // presence test, find_qnode's status for it, else 0; 0x48000008 at the

@@ -1,9 +1,12 @@
 #include "render/layers/RenderLayerFactory.h"
 
+#include <array>
 #include <new>
 
 #include "render/GMapRenderer.h"
 #include "render/layers/TMCRenderLayer.h"
+#include "render/layers/roads/RoadLayerMakers.h"
+#include "render/layers/tiles/GRenderLayer_geobitmap.h"
 
 namespace zcore {
 namespace {
@@ -21,7 +24,18 @@ constexpr uint32_t kHighestCode = 105;
 //   100-103 water lines. Codes 9, 11, 18, 23, 25, 26, 31-33, 39, 40, 43, 44,
 //   47-49, 69, 73-76, 86-90 and 95 have no class.
 // A code's entry is set when its class lands; until then it creates nothing.
-constexpr RenderLayerMaker kMakers[kHighestCode + 1] = {};
+GRenderLayer* make_geobitmap(uint32_t code) { return new (std::nothrow) GRenderLayer_geobitmap(code); }
+
+constexpr std::array<RenderLayerMaker, kHighestCode + 1> kMakers = [] {
+  std::array<RenderLayerMaker, kHighestCode + 1> m{};
+  for (uint32_t code : {41u, 42u, 53u, 54u, 55u, 56u, 57u, 58u, 59u, 60u, 61u, 81u}) m[code] = make_street_layer;
+  for (uint32_t code : {8u, 19u, 20u, 80u}) m[code] = make_highway_layer;
+  m[62] = make_ferry_layer;
+  m[50] = make_rail_layer;
+  m[70] = make_stattr_layer;
+  for (uint32_t code : {27u, 34u, 96u, 97u, 98u, 99u}) m[code] = make_geobitmap;
+  return m;
+}();
 
 GRenderLayer* make_traffic_layer() { return new (std::nothrow) TMCRenderLayer(nullptr); }
 

@@ -109,6 +109,18 @@ class GMapView : public GAreaView {
   GfxPoint rotate_relative(GfxPoint p, uint32_t bits) const;
   GfxPoint tilt_point(GfxPoint p, uint32_t bits = 0) const;
   GfxPoint untilt(GfxPoint p) const;
+  // A map point to its pixel: flat, then tilted when the view is.
+  GfxPoint project_point(const PackedGeoCoordinate& p) const;
+  // The map point under a pixel by the inverse transforms (to rounding).
+  PackedGeoCoordinate ground_point(int32_t px, int32_t py) const;
+  // The map point under a pixel for any rotation and tilt, refined so that
+  // it projects onto the pixel (PixelToGeo.cpp).
+  void pixel_to_geo(int32_t px, int32_t py, PackedGeoCoordinate* out);
+  // The ground under the corners of the screen strip [lo, hi) x [0, H),
+  // grown until they project outside it.
+  void strip_quadrangle(int32_t lo, int32_t hi, PackedGeoCoordinate q[4]) const;
+  // A descent from m towards the map point nearest the pixel.
+  PackedGeoCoordinate refine(PackedGeoCoordinate m, int32_t px, int32_t py) const;
 
   // Installs the callbacks of the current view and sets the horizon
   // offset from the background's sky height.

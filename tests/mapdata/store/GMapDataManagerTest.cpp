@@ -440,7 +440,7 @@ TEST_F(ManagerTest, AFailedInitWritesNothing) {
   files.write_root_file("config.cfg", config);
   static int loads = 0, releases = 0;
   loads = releases = 0;
-  set_corridor_file_hooks([](const GString&) { ++loads; }, [] { ++releases; });
+  set_corridor_file_hooks([](const GString&) { ++loads; }, [](const GString&) { ++releases; });
   {
     GMapDataManager manager;
     EXPECT_EQ(manager.init(files.file("broken.cdt", {9, 0, 0}), files.root16().c_str(), 0), kEndOfFile);
@@ -470,7 +470,7 @@ TEST_F(ManagerTest, InitAndShutdownFiles) {
         ++loads;
         loaded_root = root.c_str();
       },
-      [] { ++releases; });
+      [](const GString&) { ++releases; });
   {
     GMapDataManager manager;
     ASSERT_EQ(init(manager, header_body({{53, 14, 0, 0}}, 40000), QNodeTree()), 0u);

@@ -10,7 +10,7 @@ endif()
 set(frame_names zplugin logError logErrorException writeLogLine writeLogFile writeLogConsole setLogFile logValue
     traceBegin traceEnd charsToString wideToString stringToWide stringToChars stringToCString ustringToWide
     toUstring intToString doubleToString toLong formatToBuffer ConfigFHandler StandardException NSTimerMap
-    NSTimerFinder NSTimerRouteCalculating NSTimerRouteFlying guardMethod guardReporting)
+    NSTimerFinder NSTimerRouteCalculating NSTimerRouteFlying guardMethod guardReporting emptyBSTR)
 foreach(name ${frame_names})
   string(REGEX MATCHALL "[^\n]*${name}[^\n]*" found "${symbols}")
   if(found)

@@ -33,7 +33,9 @@ TEST(RenderLayerFactory, MapDataCodesWithoutAClassCreateNothing) {
                               86, 87, 88, 89, 90, 95, 106, 119, 0x4001, 0x8000, 0xC035};
   for (uint32_t id : refused) {
     EXPECT_EQ(zcore::createRenderLayer(id, &r), zcore::kUnknownLayerType) << id;
-    EXPECT_EQ(zcore::render_layer_maker(id & 0xFF), nullptr) << id;
+    if ((id & 0xC000) == 0) {
+      EXPECT_EQ(zcore::render_layer_maker(id), nullptr) << id;
+    }
   }
   // Every code waits for its class: until it lands, nothing is made.
   for (uint32_t code = 1; code <= 105; ++code) {

@@ -13,6 +13,7 @@
 #include "common/geometry/GeoDistance.h"
 #include "common/geometry/Qnr.h"
 #include "common/text/GString.h"
+#include "fixtures/PolylineMetres.h"
 #include "mapdata/roads/GSegIdMap.h"
 #include "mapdata/roads/GStreetAttrReader.h"
 #include "mapdata/roads/RoadElementLookups.h"
@@ -149,10 +150,10 @@ TEST_F(RoadNetworkWriterTest, FiveByFiveGridReadsBack) {
         const zcore::ThroughPath& tp = attr.paths[k];
         if (tp.count != path.entries.size()) continue;
         bool same = true;
-        uint32_t metres = 0;
+        double metres = 0;
         for (uint32_t e = 0; e < tp.count; ++e) {
           same = same && tp.entries[e].segment == path.entries[e].road && tp.entries[e].end == path.entries[e].end;
-          if (e + 1 < tp.count) metres += RoadNetworkWriter::length_of(road(path.entries[e].road));
+          if (e + 1 < tp.count) metres += RoadNetworkWriter::metres_of(road(path.entries[e].road));
         }
         if (same) {
           found = true;
@@ -233,7 +234,7 @@ TEST_F(RoadNetworkWriterTest, PerRoadFieldsRoundTrip) {
   // The length from the geometry is the nearest storable one.
   const RoadSpec& first = rows[0].road;
   EXPECT_EQ(RoadNetworkWriter::length_of(first),
-            zgeo_fixtures::nearest_stored_length(zcore::distance_m(first.points[0], first.points[1])));
+            zgeo_fixtures::nearest_stored_length(zgeo_fixtures::polyline_metres(first.points)));
   EXPECT_EQ(RoadNetworkWriter::heading_of(first), 2u);  // east
 }
 

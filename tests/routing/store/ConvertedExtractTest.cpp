@@ -10,7 +10,7 @@
 #include "common/core/ProcessState.h"
 #include "common/files/GFile.h"
 #include "mapdata/roads/GSegIdMap.h"
-#include "osm2cdt/Osm2Cdt.h"
+#include "routing/ConvertedExtracts.h"
 #include "routing/store/QuadCensus.h"
 #include "support/TempDir.h"
 
@@ -18,62 +18,10 @@ namespace {
 
 using zgeo_test::QuadCensus;
 
-const char* const kExtracts[] = {"monaco.osm.pbf", "andorra.osm.pbf", "north-bayreuth.osm.gz"};
+using zgeo_test::kExtracts;
+using zgeo_test::source;
 
-std::string source(const std::string& name) { return std::string(ZGEO_SHARED_DATA_DIR) + "/osm/" + name; }
-
-// Converts each extract once for the whole suite.
-class ConvertedExtractTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    s_dir = new zgeo_test::TempDir;
-    for (const char* name : kExtracts) {
-      if (!std::filesystem::exists(source(name))) continue;
-      zgeo_osm::ConvertOptions options;
-      options.input = source(name);
-      options.output = s_dir->path(std::string(name) + ".cdt");
-      zgeo_osm::convert_osm(options);
-      (*s_converted)[name] = options.output;
-    }
-  }
-  static void TearDownTestSuite() {
-    delete s_dir;
-    s_dir = nullptr;
-    s_converted->clear();
-  }
-
-  // Runs f over the open dataset of an extract; false (with the test
-  // skipped) when the shared data is absent.
-  template <class F>
-  bool with_extract(const std::string& name, F f) {
-    auto it = s_converted->find(name);
-    if (it == s_converted->end()) return false;
-    zcore::reset_process_state();
-    {
-      zgeo_test::TempDir cache;
-      zcore::GMapDataManager manager;
-      auto* file = new zcore::GFile;
-      EXPECT_EQ(file->open(zgeo_test::TempDir::widen(it->second).c_str(), zcore::GFile::kOpenReadOnly), 0u);
-      EXPECT_EQ(manager.init(file, cache.u16().c_str(), 0), 0u);
-      manager.set_online(false);
-      f(manager, manager.dataset_bounds(0));
-      manager.shutdown();
-    }
-    zcore::reset_process_state();
-    return true;
-  }
-
-  static zgeo_test::TempDir* s_dir;
-  static std::map<std::string, std::string>* s_converted;
-};
-
-zgeo_test::TempDir* ConvertedExtractTest::s_dir = nullptr;
-std::map<std::string, std::string>* ConvertedExtractTest::s_converted = new std::map<std::string, std::string>;
-
-#define SKIP_WITHOUT_DATA(name)                                                                    \
-  if (!std::filesystem::exists(source(name))) {                                                    \
-    GTEST_SKIP() << "no shared data: " << source(name) << " is absent";                           \
-  }
+class ConvertedExtractTest : public zgeo_test::ConvertedExtracts<ConvertedExtractTest> {};
 
 TEST_F(ConvertedExtractTest, EveryQuadLoadsAndInvertsAtEveryLevel) {
   for (const char* name : kExtracts) {
@@ -118,18 +66,14 @@ TEST_F(ConvertedExtractTest, MonacoSurplusPrimaryElementsAbsentFromLevelTwelve) 
     }
   });
   EXPECT_EQ(surplus_at_14, 48u);
-  if (present_at_12 != 0 || flagged_at_13 != 0) {
-    GTEST_SKIP() << "the builder's level-12 cut is missing: " << present_at_12
-                 << " elements indexed 256 and above are in the level-12 network, " << flagged_at_13
-                 << " of their level-13 records keep the coarser flag";
-  }
+  EXPECT_EQ(present_at_12, 0u) << "elements indexed 256 and above in the level-12 network";
+  EXPECT_EQ(flagged_at_13, 0u) << "of their level-13 records keep the coarser flag";
 }
 
 // A restricted approach (one with through paths at level 14) has, at levels
 // 13 and 12, through paths of its own at that junction or no entry there:
 // never the plain links, which would offer turns level 14 forbids.
 TEST_F(ConvertedExtractTest, RestrictedApproachesKeepTheirPathsAtCoarserLevels) {
-  std::string falling;
   for (const char* name : {"monaco.osm.pbf", "north-bayreuth.osm.gz"}) {
     SCOPED_TRACE(name);
     SKIP_WITHOUT_DATA(name);
@@ -176,12 +120,7 @@ TEST_F(ConvertedExtractTest, RestrictedApproachesKeepTheirPathsAtCoarserLevels) 
     EXPECT_GT(restricted, 0u);
     std::printf("%s: %u restricted approaches, %u at coarser junctions, %u falling back to plain links\n", name,
                 restricted, checked, falling_back);
-    if (falling_back) falling += " " + std::string(name) + ": " + std::to_string(falling_back);
-  }
-  if (!falling.empty()) {
-    GTEST_SKIP() << "the builder's coarser networks keep restricted approaches without their through paths (the cut "
-                    "of such approaches is missing):"
-                 << falling;
+    EXPECT_EQ(falling_back, 0u) << "restricted approaches falling back to plain links at a coarser level";
   }
 }
 

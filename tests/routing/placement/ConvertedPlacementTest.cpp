@@ -1,0 +1,100 @@
+// Placement on the shared extracts converted at test time: every endpoint
+// of the route pairs (OSM nodes of roads a car may use) is placed, its
+// nearest element lies within 1 m, and a point off the map is refused.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/geometry/PolylineGeometry.h"
+#include "mapdata/roads/GSegmentGeometryReader.h"
+#include "mapdata/roads/RoadElementLookups.h"
+#include "routing/ConvertedExtracts.h"
+#include "routing/router/GRouter.h"
+
+namespace {
+
+using zcore::ElementId;
+using zcore::GRouter;
+using zcore::PackedGeoCoordinate;
+
+struct Pair {
+  PackedGeoCoordinate a, b;
+};
+
+std::vector<Pair> read_pairs(const std::string& extract) {
+  std::vector<Pair> pairs;
+  std::ifstream in(zgeo_test::shared_data("pairs/pairs-" + extract + ".csv"));
+  std::string line;
+  std::getline(in, line);  // lat1,lon1,lat2,lon2
+  while (std::getline(in, line)) {
+    double v[4];
+    if (std::sscanf(line.c_str(), "%lf,%lf,%lf,%lf", &v[0], &v[1], &v[2], &v[3]) != 4) continue;
+    pairs.push_back({PackedGeoCoordinate::from_packed(zcore::packed_from_degrees(v[0], v[1])),
+                     PackedGeoCoordinate::from_packed(zcore::packed_from_degrees(v[2], v[3]))});
+  }
+  return pairs;
+}
+
+class ConvertedPlacementTest : public zgeo_test::ConvertedExtracts<ConvertedPlacementTest> {};
+
+TEST_F(ConvertedPlacementTest, EveryRoutePairEndpointIsPlaced) {
+  for (const char* file : zgeo_test::kExtracts) {
+    SCOPED_TRACE(file);
+    SKIP_WITHOUT_DATA(file);
+    const std::string extract = std::string(file).substr(0, std::string(file).find('.'));
+    const std::vector<Pair> pairs = read_pairs(extract);
+    ASSERT_EQ(pairs.size(), 200u);
+    with_extract(file, [&](zcore::GMapDataManager& manager, const zcore::GGeoRect&) {
+      zcore::GSegmentGeometryReader geometry(&manager);
+      uint32_t moved_start = 0, moved_target = 0, trivial = 0, loops = 0;
+      uint32_t worst_cm = 0;
+      for (const Pair& p : pairs) {
+        for (const PackedGeoCoordinate& point : {p.a, p.b}) {
+          ElementId nearest;
+          ASSERT_EQ(zcore::find_nearest_road_element(&manager, point, 0x1FF, nearest, nullptr, nullptr), zcore::kOk);
+          zcore::GVector<PackedGeoCoordinate> points;
+          ASSERT_EQ(geometry.get_points(nearest, points, nullptr), zcore::kOk);
+          PackedGeoCoordinate out;
+          uint16_t k = 0;
+          uint32_t dist = 0;
+          ASSERT_TRUE(zcore::nearest_point_on_polyline(point, points, out, k, dist));
+          EXPECT_LE(dist, 1u);
+          worst_cm = std::max(worst_cm, dist * 100);
+        }
+        GRouter router(&manager);
+        ASSERT_EQ(router.prepare(p.a, p.b, 0), zcore::kOk);
+        ASSERT_EQ(router.place_endpoints(nullptr, nullptr), zcore::kOk);
+        EXPECT_EQ(router.status() & 0x30u, 0u);
+        ElementId sa, tb;
+        zcore::find_nearest_road_element(&manager, p.a, 0x1FF, sa, nullptr, nullptr);
+        zcore::find_nearest_road_element(&manager, p.b, 0x1FF, tb, nullptr, nullptr);
+        moved_start += router.start_element() != sa.segment();
+        moved_target += router.target_element() != tb.segment();
+        trivial += (router.status() & 0x008u) != 0;
+        loops += router.loop_flag();
+      }
+      std::printf("[ placement ] %s: %zu pairs, starts moved by snapping %u, targets moved %u, same element %u, loops %u\n",
+                  extract.c_str(), pairs.size(), moved_start, moved_target, trivial, loops);
+      // a point off the map: no road within the search rings
+      const PackedGeoCoordinate off = PackedGeoCoordinate::from_packed(zcore::packed_from_degrees(-60.0, -120.0));
+      {
+        GRouter router(&manager);
+        ASSERT_EQ(router.prepare(off, pairs[0].b, 0), zcore::kOk);
+        EXPECT_EQ(router.place_endpoints(nullptr, nullptr), zcore::kStartNotPlaceable);
+        EXPECT_EQ(router.status(), 0x010u);
+      }
+      {
+        GRouter router(&manager);
+        ASSERT_EQ(router.prepare(pairs[0].a, off, 0), zcore::kOk);
+        EXPECT_EQ(router.place_endpoints(nullptr, nullptr), zcore::kTargetNotPlaceable);
+        EXPECT_EQ(router.status(), 0x020u);
+      }
+    });
+  }
+}
+
+}  // namespace

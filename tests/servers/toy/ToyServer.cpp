@@ -1,0 +1,57 @@
+// The toy server's module: its object map, its registration scripts as
+// resources and its four exports.
+#include "ToyClasses.h"
+
+namespace {
+
+using zcom::reg_branch;
+using zcom::reg_key;
+using zcom::RegKey;
+using zcom::Removal;
+
+std::vector<RegKey> class_script(const char* name) {
+  std::string versioned = std::string("ZToy.") + name + ".1";
+  std::string independent = std::string("ZToy.") + name;
+  std::string help = std::string(name) + " Class";
+  return {reg_branch(
+      "HKCR", Removal::Normal,
+      {reg_key(versioned, help, {reg_key("CLSID", "%CLSID%")}),
+       reg_key(independent, help, {reg_key("CLSID", "%CLSID%"), reg_key("CurVer", versioned)}),
+       reg_branch("CLSID", Removal::NoRemove,
+                  {RegKey{"%CLSID%", Removal::ForceRemove, true, help, {{"AppID", "%APPID%"}},
+                          {reg_key("ProgID", versioned), reg_key("VersionIndependentProgID", independent),
+                           reg_branch("Programmable", Removal::Normal, {}),
+                           reg_key("InprocServer32", "%MODULE%", {}, {{"ThreadingModel", "Apartment"}}),
+                           reg_key("TypeLib", "%LIBID%")}}})})};
+}
+
+const std::vector<RegKey> app_script = {
+    reg_branch("HKCR", Removal::Normal,
+               {reg_branch("AppID", Removal::NoRemove,
+                           {reg_key("%APPID%", "ZToy"),
+                            reg_branch("ZToy.so", Removal::Normal, {}, {{"AppID", "%APPID%"}})})})};
+const std::vector<RegKey> counter_script = class_script("Counter");
+const std::vector<RegKey> label_script = class_script("Label");
+
+const zcom::Resource resources[] = {
+    {"REGISTRY", kToyAppScript, &app_script, 0},
+    {"REGISTRY", kToyCounterScript, &counter_script, 0},
+    {"REGISTRY", kToyLabelScript, &label_script, 0},
+};
+
+[[maybe_unused]] const bool module_ready = [] {
+  zatl::module().set_resources(resources, sizeof resources / sizeof resources[0]);
+  zatl::module().set_app(APPID_Toy, kToyAppScript);
+  zatl::module().set_type_library({LIBID_ToyLib, "ZToyLib", "1.0"});
+  return true;
+}();
+
+}  // namespace
+
+// Every class script names the library.
+std::vector<zcom::Replacement> CToyCounter::registry_replacements() { return {{"LIBID", zcom_guid_text(LIBID_ToyLib)}}; }
+std::vector<zcom::Replacement> CToyLabel::registry_replacements() { return CToyCounter::registry_replacements(); }
+
+ZATL_OBJECT_ENTRY(CLSID_ToyCounter, CToyCounter, kToyCounterScript)
+ZATL_OBJECT_ENTRY(CLSID_ToyLabel, CToyLabel, kToyLabelScript)
+ZATL_SERVER_EXPORTS()
