@@ -8,6 +8,7 @@
 #include "fixtures/HeaderWriter.h"
 #include "mapdata/roads/StreetAttrPackages.h"
 #include "osm2cdt/PoiPackages.h"
+#include "osm2cdt/StreetSearchPackages.h"
 #include "osm2cdt/TmcPackages.h"
 
 namespace zgeo_osm {
@@ -15,7 +16,7 @@ namespace zgeo_osm {
 using zgeo_fixtures::Bytes;
 
 Bytes dataset_header(zcore::PackedGeoCoordinate low, zcore::PackedGeoCoordinate high, bool with_country,
-                     bool with_pois, uint32_t level, uint32_t shift, bool with_tmc,
+                     bool with_pois, uint32_t level, uint32_t shift, bool with_tmc, bool with_streets,
                      const std::vector<zgeo_fixtures::PackageTableEntry>& extra) {
   std::vector<zgeo_fixtures::PackageTableEntry> table;
   for (uint32_t p = zcore::kFirstRoadPackage; p <= zcore::kLastRoadPackage; ++p) table.push_back({p, level, shift, kStreetInfoPackage});
@@ -35,6 +36,8 @@ Bytes dataset_header(zcore::PackedGeoCoordinate low, zcore::PackedGeoCoordinate 
   if (with_country) table.push_back({kCountryPackage, kCountryLevel, 0, 255});
   if (with_tmc)
     for (const auto& entry : tmc_package_table()) table.push_back(entry);
+  if (with_streets)
+    for (uint32_t p : {kStreetIndexPackage, kStreetNamesPackage}) table.push_back({p, kStreetSearchLevel, 0, 255});
   table.insert(table.end(), extra.begin(), extra.end());
   zgeo_fixtures::HeaderWriter header;
   header.format_version(kFormatVersion)
@@ -43,6 +46,7 @@ Bytes dataset_header(zcore::PackedGeoCoordinate low, zcore::PackedGeoCoordinate 
       .bounding_box(low.x, low.y, high.x, high.y)
       .package_table(table);
   if (with_tmc) header.tmc_direction_option(kTmcDirectionOption);
+  if (with_streets) header.u8(8, kStreetRecordLayout);
   return header.body();
 }
 
@@ -89,10 +93,13 @@ Bytes build_dataset(const RoadNetwork& net, const TiledRoads& roads, const Compa
   for (const auto& [qnr, body] : companions.countries) tree.node(qnr).add(kCountryPackage, body);
   const bool with_tmc = std::any_of(companions.bodies.begin(), companions.bodies.end(),
                                     [](const auto& b) { return b.first.second == kTmcTablePackage; });
+  const bool with_streets = std::any_of(companions.bodies.begin(), companions.bodies.end(),
+                                        [](const auto& b) { return b.first.second == kStreetNamesPackage; });
   const std::vector<zgeo_fixtures::PackageTableEntry> extra = coarse ? coarse->table : std::vector<zgeo_fixtures::PackageTableEntry>{};
-  return zgeo_fixtures::ContainerWriter::dataset(dataset_header(low, high, !companions.countries.empty(),
-                                                                !companions.pois.empty(), kRoadLevel, kRoadShift, with_tmc, extra),
-                                                 tree);
+  return zgeo_fixtures::ContainerWriter::dataset(
+      dataset_header(low, high, !companions.countries.empty(), !companions.pois.empty(), kRoadLevel, kRoadShift, with_tmc,
+                     with_streets, extra),
+      tree);
 }
 
 }  // namespace zgeo_osm

@@ -32,10 +32,11 @@ struct DatasetStats {
 // attribute, speed and link packages at `level`.
 // With a country, also package 82 at its level; with points of interest,
 // packages 68, 30 and 10 at theirs; with TMC tables, packages 32 and 76
-// and option byte 21.
+// and option byte 21; with the street search's packages, 31 and 75 at
+// their level and record layout 5 (tag 8).
 zgeo_fixtures::Bytes dataset_header(zcore::PackedGeoCoordinate low, zcore::PackedGeoCoordinate high,
                                     bool with_country, bool with_pois = false, uint32_t level = kRoadLevel,
-                                    uint32_t shift = kRoadShift, bool with_tmc = false,
+                                    uint32_t shift = kRoadShift, bool with_tmc = false, bool with_streets = false,
                                     const std::vector<zgeo_fixtures::PackageTableEntry>& extra = {});
 
 // The road-segment package of one QNode: the items' ids, then per item its

@@ -4,6 +4,7 @@
 #include "osm2cdt/CountryPackage.h"
 #include "osm2cdt/HouseNumbers.h"
 #include "osm2cdt/PoiPackages.h"
+#include "osm2cdt/StreetSearchPackages.h"
 #include "osm2cdt/TmcPackages.h"
 
 #include <unistd.h>
@@ -120,6 +121,8 @@ ConvertSummary convert_osm(const ConvertOptions& options) {
   companions.bodies.insert(tmc.bodies.begin(), tmc.bodies.end());
   summary.tmc_locations = tmc.written;
   for (const auto& [reason, n] : tmc.dropped) summary.dropped[reason] += n;
+  const StreetSearchPackages streets = build_street_search_packages(net, roads, extract);
+  companions.bodies.insert(streets.bodies.begin(), streets.bodies.end());
   const CoarseViews coarse = build_coarse_views(net, roads, extract);
   const zgeo_fixtures::Bytes bytes = build_dataset(net, roads, companions, &summary.stats, &coarse);
   summary.bytes = bytes.size();
