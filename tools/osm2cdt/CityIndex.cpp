@@ -24,6 +24,7 @@
 #include "osm2cdt/CountryBoundaries.h"
 #include "osm2cdt/CountryPackage.h"
 #include "osm2cdt/RoadNetwork.h"
+#include "osm2cdt/WayNodeLists.h"
 
 namespace zgeo_osm {
 namespace {
@@ -110,20 +111,6 @@ class PlaceHandler : public osmium::handler::Handler {
   std::vector<AdminArea> areas;
 };
 
-class AreaWayHandler : public osmium::handler::Handler {
- public:
-  explicit AreaWayHandler(const std::unordered_set<int64_t>& wanted) : m_wanted(wanted) {}
-  void way(const osmium::Way& way) {
-    if (!m_wanted.count(way.id())) return;
-    std::vector<int64_t>& nodes = found[way.id()];
-    for (const osmium::NodeRef& ref : way.nodes()) nodes.push_back(ref.ref());
-  }
-  std::unordered_map<int64_t, std::vector<int64_t>> found;
-
- private:
-  const std::unordered_set<int64_t>& m_wanted;
-};
-
 // An administrative area whose member ways close into rings: its rings in
 // degrees and its area (outer minus inner) for picking the smallest.
 struct AreaPolygon {
@@ -189,7 +176,7 @@ PlaceHandler read_places(const std::string& input) {
       }
     }
     if (wanted.empty()) return handler;
-    AreaWayHandler ways(wanted);
+    WayNodeLists ways(wanted);
     osmium::io::Reader way_reader(osmium::io::File(input), osmium::osm_entity_bits::way);
     while (osmium::memory::Buffer buffer = way_reader.read()) osmium::apply(buffer, ways);
     way_reader.close();

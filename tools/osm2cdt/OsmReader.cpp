@@ -1,4 +1,5 @@
 #include "osm2cdt/OsmReader.h"
+#include "osm2cdt/WayNodeLists.h"
 
 #include <osmium/handler.hpp>
 #include <osmium/io/any_input.hpp>
@@ -205,23 +206,6 @@ class RoadHandler : public osmium::handler::Handler {
   OsmExtract& m_out;
 };
 
-// The second pass: the node lists of the boundaries' member ways.
-class BoundaryWayHandler : public osmium::handler::Handler {
- public:
-  explicit BoundaryWayHandler(const std::unordered_set<int64_t>& wanted) : m_wanted(wanted) {}
-
-  void way(const osmium::Way& way) {
-    if (!m_wanted.count(way.id())) return;
-    std::vector<int64_t>& nodes = found[way.id()];
-    for (const osmium::NodeRef& ref : way.nodes()) nodes.push_back(ref.ref());
-  }
-
-  std::unordered_map<int64_t, std::vector<int64_t>> found;
-
- private:
-  const std::unordered_set<int64_t>& m_wanted;
-};
-
 // Replaces the way ids of the boundaries' members by the ways' node lists
 // and counts the members the file does not hold.
 void read_boundary_ways(const std::string& path, OsmExtract& out) {
@@ -231,7 +215,7 @@ void read_boundary_ways(const std::string& path, OsmExtract& out) {
       for (const std::vector<int64_t>& member : *role) wanted.insert(member[0]);
     }
   }
-  BoundaryWayHandler handler(wanted);
+  WayNodeLists handler(wanted);
   osmium::io::Reader reader(osmium::io::File(path), osmium::osm_entity_bits::way);
   while (osmium::memory::Buffer buffer = reader.read()) osmium::apply(buffer, handler);
   reader.close();
