@@ -52,6 +52,8 @@ Object::Answer Object::invoke(DISPID dispid, uint16_t flags, const std::vector<V
   return answer;
 }
 
+Object::Answer Object::call(const std::string& name) const { return call(name, std::vector<Value>{}); }
+
 Object::Answer Object::call(const std::string& name, const std::vector<Value>& args) const {
   DISPID dispid = DISPID_UNKNOWN;
   HRESULT hr = dispid_of(name, &dispid);

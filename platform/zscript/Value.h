@@ -26,7 +26,9 @@ class Object {
 
   struct Answer;
   // By name, as a script does: the name's dispid, then Invoke.
-  Answer call(const std::string& name, const std::vector<Value>& args = {}) const;
+  // (Value is incomplete here, so the argument-less form is an overload.)
+  Answer call(const std::string& name) const;
+  Answer call(const std::string& name, const std::vector<Value>& args) const;
   Answer get(const std::string& name) const;
   Answer put(const std::string& name, const Value& value) const;
   // By dispid (no name look-up).

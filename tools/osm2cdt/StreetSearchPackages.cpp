@@ -152,7 +152,8 @@ StreetSearchPackages build_street_search_packages(const RoadNetwork& net, const 
       const zcore::PackedGeoCoordinate mean{static_cast<uint32_t>(std::llround(entry.second.first / n)),
                                             static_cast<uint32_t>(std::llround(entry.second.second / n))};
       auto& names = out.names[qnr];
-      const bool known = std::any_of(names.begin(), names.end(), [&](const StreetNamePoint& s) { return s.name == code; });
+      const auto& text = code;  // a structured binding cannot be captured under clang 14
+      const bool known = std::any_of(names.begin(), names.end(), [&](const StreetNamePoint& s) { return s.name == text; });
       if (!known) names.push_back({code, mean});
     }
 
