@@ -24,7 +24,7 @@ using zgeo_test::u8;
 
 class StreetNamePackageTest : public zgeo_test::ManagerTest {
  protected:
-  // West holds the spec's package, east one without names, the bare node
+  // West holds the given package, east one without names, the bare node
   // none.
   void open_with(const StreetNamePackageSpec& west) {
     zgeo_test::QNodeTree tree;
