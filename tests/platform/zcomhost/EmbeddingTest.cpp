@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/zatl/ToyServer.h"
+#include "platform/zwin/ZwinFixtures.h"
 #include "zcomhost/Page.h"
 #include "zscript/EventRecorder.h"
 #include "zwin/zwin.h"
@@ -187,6 +188,28 @@ TEST_F(Embedding, WindowlessMessagesAnswerTheHandledFlag) {
   EXPECT_EQ(in_place->GetWindow(&window), E_FAIL);
   EXPECT_EQ(window, nullptr);
   in_place->Release();
+}
+
+// A windowless control may draw outside a paint through the site's DC,
+// which keeps to its rectangle (or the part of it asked for).
+TEST_F(Embedding, TheSitesDcIsClippedToTheControl) {
+  Site* site = embed(RECT{30, 20, 90, 60}, false);
+  ASSERT_NE(site, nullptr);
+  zwin_test::PatternDib picture(200, 150);
+  const RECT part{80, 50, 120, 70};
+  for (const RECT* asked : {static_cast<const RECT*>(nullptr), &part}) {
+    HDC dc = nullptr;
+    ASSERT_EQ(site->GetDC(asked, 0, &dc), S_OK);
+    ASSERT_TRUE(BitBlt(dc, 0, 0, 200, 150, picture.dc, 0, 0, SRCCOPY));
+    EXPECT_EQ(site->ReleaseDC(dc), S_OK);
+  }
+  EXPECT_EQ(site->record().dcs, 2);
+  EXPECT_EQ(pixel(30, 20), zwin_test::pattern(30, 20));
+  EXPECT_EQ(pixel(89, 59), zwin_test::pattern(89, 59));
+  EXPECT_EQ(pixel(90, 59), 0u) << "outside the control though asked for";
+  EXPECT_EQ(pixel(29, 20), 0u);
+  EXPECT_EQ(pixel(30, 60), 0u);
+  EXPECT_EQ(site->ReleaseDC(nullptr), E_INVALIDARG);
 }
 
 TEST_F(Embedding, DrawGivesOnDrawTheDcAndTheBounds) {
