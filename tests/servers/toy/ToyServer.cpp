@@ -1,5 +1,7 @@
 // The toy server's module: its object map, its registration scripts as
 // resources and its four exports.
+#include <cstdio>
+
 #include "ToyClasses.h"
 #include "ToyControl.h"
 
@@ -68,7 +70,11 @@ std::vector<zcom::Replacement> CToyLabel::registry_replacements() { return CToyC
 // The control also writes its status flags, in decimal.
 std::vector<zcom::Replacement> CToyControl::registry_replacements() {
   std::vector<zcom::Replacement> replacements = CToyCounter::registry_replacements();
-  replacements.push_back({"OLEMISC", std::to_string(CToyControl::kMiscStatus)});
+  // snprintf, not std::to_string: an unoptimised build would export the
+  // library's number-formatting template from this server.
+  char flags[16];
+  std::snprintf(flags, sizeof flags, "%u", static_cast<unsigned>(CToyControl::kMiscStatus));
+  replacements.push_back({"OLEMISC", flags});
   return replacements;
 }
 
