@@ -184,6 +184,8 @@ TEST_F(Embedding, WindowlessMessagesAnswerTheHandledFlag) {
   EXPECT_EQ(get(control, "messages"), 1) << "but saw the message";
   EXPECT_EQ(in_place->OnWindowMessage(WM_SIZE, 0, 0, &result), S_FALSE) << "not in the map";
   EXPECT_EQ(in_place->OnWindowMessage(WM_SIZE, 0, 0, nullptr), E_POINTER);
+  EXPECT_EQ(in_place->OnWindowMessage(WM_USER, 0, 0, &result), E_UNEXPECTED) << "the handler's exception stops here";
+  EXPECT_EQ(result, 0);
   HWND window = reinterpret_cast<HWND>(1);
   EXPECT_EQ(in_place->GetWindow(&window), E_FAIL);
   EXPECT_EQ(window, nullptr);

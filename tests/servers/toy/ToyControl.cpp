@@ -98,3 +98,5 @@ LRESULT CToyControl::OnPassedOn(UINT, WPARAM, LPARAM, BOOL& handled) {
 }
 
 LRESULT CToyControl::OnConsumed(UINT, WPARAM, LPARAM, BOOL&) { return 0; }
+
+LRESULT CToyControl::OnThrow(UINT, WPARAM, LPARAM, BOOL&) { throw StandardException("thrown by a handler"); }

@@ -2,7 +2,7 @@
 // The toy server's control: draws a filled picture 8 pixels wider and
 // higher than its rectangle (so the container's clipping shows) with a
 // marker pixel at its top left, records what its message map sees and
-// fires onClick on a left-button press.
+// fires onClick on a left-button press; WM_USER throws.
 #include "ToyInterfaces.h"
 
 class CToyControl : public zatl::ObjectRoot,
@@ -54,6 +54,7 @@ class CToyControl : public zatl::ObjectRoot,
   ZATL_MESSAGE_HANDLER(WM_LBUTTONUP, OnMouse)
   ZATL_MESSAGE_HANDLER(WM_RBUTTONDOWN, OnPassedOn)
   ZATL_MESSAGE_HANDLER(WM_KEYDOWN, OnConsumed)
+  ZATL_MESSAGE_HANDLER(WM_USER, OnThrow)
   ZATL_MESSAGE_MAP_END()
 
   HRESULT OnDraw(zatl::DrawInfo& info);
@@ -85,6 +86,8 @@ class CToyControl : public zatl::ObjectRoot,
   LRESULT OnMouse(UINT message, WPARAM w, LPARAM l, BOOL& handled);
   LRESULT OnPassedOn(UINT message, WPARAM w, LPARAM l, BOOL& handled);
   LRESULT OnConsumed(UINT message, WPARAM w, LPARAM l, BOOL& handled);
+  // A handler that lets a C++ exception out, for the framework to stop.
+  LRESULT OnThrow(UINT message, WPARAM w, LPARAM l, BOOL& handled);
 
   LONG m_mouse_x = -1;
   LONG m_mouse_y = -1;
