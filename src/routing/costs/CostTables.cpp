@@ -1,5 +1,6 @@
 #include "routing/costs/CostTables.h"
 
+#include <atomic>
 #include <mutex>
 
 namespace zcore {
@@ -7,6 +8,9 @@ namespace {
 
 CostTables g_tables{};
 std::once_flag g_filled;
+// Set once the tables are filled, so readers on the cost path skip the
+// once-call.
+std::atomic<bool> g_ready{false};
 
 }  // namespace
 
@@ -36,11 +40,12 @@ void init_cost_tables() {
       copy_speed_row(g_tables, p);
       set_heuristic_weights(g_tables, p);
     }
+    g_ready.store(true, std::memory_order_release);
   });
 }
 
 const CostTables& cost_tables() {
-  init_cost_tables();
+  if (!g_ready.load(std::memory_order_acquire)) init_cost_tables();
   return g_tables;
 }
 

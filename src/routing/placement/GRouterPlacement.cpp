@@ -8,6 +8,7 @@
 #include "common/geometry/PolylineGeometry.h"
 #include "mapdata/roads/GSegIdMap.h"
 #include "mapdata/roads/GSegmentGeometryReader.h"
+#include "mapdata/roads/GStreetAttrReader.h"
 #include "mapdata/roads/RoadElementLookups.h"
 #include "routing/costs/RouterOptions.h"
 #include "routing/router/GRouter.h"
@@ -336,16 +337,34 @@ void GRouter::set_partial_lengths() {
   if (!m_reroute) one(m_target_element, m_target_point, m_projected_target);
 }
 
-Status GRouter::place_endpoints(const ElementId* start_element, const ElementId* target_element) {
+Status GRouter::place_endpoints(const ElementId* start_element, const ElementId* target_element,
+                                uint32_t start_parameter, bool reroute) {
   ElementId s, t;
+  m_start_parameter = start_parameter;
+  m_start_direction = 3;
   if (start_element) {
     s = *start_element;
+    if (start_parameter != 0) {
+      GStreetAttrReader attributes(m_manager);
+      if (attributes.load(s.qnr) != kOk) {
+        m_status |= route_status::kStartNotPlaced;
+        return kStartNotPlaceable;
+      }
+      GSegmentAttrPart attr;
+      if (attributes.find(s.segment(), attr) == kOk) m_start_direction = attr.direction;
+    }
   } else if (find_nearest_road_element(m_manager, m_start_point, 0x1FF, s, nullptr, nullptr) != kOk ||
              (!m_pedestrian && !snap_endpoint(s, true))) {
     m_status |= route_status::kStartNotPlaced;
     return kStartNotPlaceable;
   }
-  if (target_element) {
+  // Points under 1 m apart are not rerouted: the route ends where it starts.
+  m_reroute = reroute && !m_previous_route.empty() && m_straight_m >= 1 ? 1 : 0;
+  if (m_reroute) {
+    t = m_previous_route[m_previous_route.size() - 1].element;
+    delete m_visited[1];
+    m_visited[1] = nullptr;
+  } else if (target_element) {
     t = *target_element;
   } else {
     if (find_nearest_road_element(m_manager, m_target_point, 0x1FF, t, nullptr, nullptr) != kOk) {
@@ -366,6 +385,24 @@ Status GRouter::place_endpoints(const ElementId* start_element, const ElementId*
   set_endpoints(s, t);
   const Status same = check_same_element();
   return same == kGoOn ? kOk : same;
+}
+
+uint32_t GRouter::start_origin_elements(ElementId out[2]) const {
+  const ElementId forward{m_start_element.index_word | kDirectionBit, m_start_element.qnr};
+  if (m_start_parameter == 0 || m_start_direction != 3) {
+    out[0] = forward;
+    out[1] = m_start_element;
+    return 2;
+  }
+  if (m_start_parameter == 1) out[0] = forward;
+  else if (m_start_parameter == 2) out[0] = m_start_element;
+  else return 0;
+  return 1;
+}
+
+Status GRouter::set_previous_route(const GVector<PreviousRouteRecord>& route) {
+  m_previous_route.clear();
+  return m_previous_route.insert(0, route.size(), route.data()) == kGrowthFailed ? kOutOfMemory : kOk;
 }
 
 }  // namespace zcore

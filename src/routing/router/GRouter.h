@@ -151,8 +151,23 @@ class GRouter {
   void set_partial_lengths();
   // Steps 10 to 13 of a start: the nearest elements of both points (or the
   // given ones), snapped unless on foot, the pedestrian refusals and the
-  // same-element case. 0 to go on or for the trivial route.
-  Status place_endpoints(const ElementId* start_element, const ElementId* target_element);
+  // same-element case. A start parameter (non-zero) with a given start
+  // element reads that element's direction code for the start origin's
+  // edges. Rerouting (when a previous route is stored and the points lie
+  // 1 m or more apart) takes the previous route's last element as the
+  // target, unsnapped, and runs no backward search. 0 to go on or for the
+  // trivial route.
+  Status place_endpoints(const ElementId* start_element, const ElementId* target_element,
+                         uint32_t start_parameter = 0, bool reroute = false);
+  // The elements the start origin gets edges to: the start element with
+  // bit 23 and without it; with a start parameter on a two-way element, 1
+  // keeps only the first, 2 only the second, any other value none. Their
+  // number.
+  uint32_t start_origin_elements(ElementId out[2]) const;
+  // The route of the last search, kept across searches; its last element
+  // is the target of a reroute.
+  Status set_previous_route(const GVector<PreviousRouteRecord>& route);
+  bool rerouting() const { return m_reroute != 0; }
 
   uint32_t status() const { return m_status; }
   uint16_t options() const { return m_options; }
@@ -258,6 +273,10 @@ class GRouter {
   static constexpr uint32_t kLinkMaps = 8;
   GSegIdMap* m_link_maps[kLinkMaps] = {};
   uint32_t m_next_link_map = 0;
+  // The start parameter and the start element's direction code it read
+  // (3 unless read).
+  uint32_t m_start_parameter = 0;
+  uint8_t m_start_direction = 3;
 };
 
 }  // namespace zcore

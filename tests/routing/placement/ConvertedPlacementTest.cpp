@@ -5,12 +5,14 @@
 
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/geometry/PolylineGeometry.h"
 #include "mapdata/roads/GSegmentGeometryReader.h"
+#include "mapdata/roads/GStreetAttrReader.h"
 #include "mapdata/roads/RoadElementLookups.h"
 #include "routing/ConvertedExtracts.h"
 #include "routing/router/GRouter.h"
@@ -39,6 +41,22 @@ std::vector<Pair> read_pairs(const std::string& extract) {
   return pairs;
 }
 
+// Why snapping moved an endpoint off its nearest element: that element's
+// direction code and access bits, the class it moved to, and whether a
+// snapping path was chosen.
+std::string reason_of(zcore::GMapDataManager& manager, const ElementId& nearest, const ElementId& placed,
+                      uint32_t path) {
+  zcore::GStreetAttrReader reader(&manager);
+  zcore::GSegmentAttrPart attr;
+  if (reader.load(nearest.qnr) != zcore::kOk || reader.find(nearest.segment(), attr) != zcore::kOk)
+    return "nearest element unreadable";
+  char text[160];
+  std::snprintf(text, sizeof text, "nearest class %u, direction code %u, access %u -> class %u%s",
+                nearest.package() - 53, attr.direction, attr.access, placed.package() - 53,
+                path ? ", snapping path" : "");
+  return text;
+}
+
 class ConvertedPlacementTest : public zgeo_test::ConvertedExtracts<ConvertedPlacementTest> {};
 
 TEST_F(ConvertedPlacementTest, EveryRoutePairEndpointIsPlaced) {
@@ -50,7 +68,8 @@ TEST_F(ConvertedPlacementTest, EveryRoutePairEndpointIsPlaced) {
     ASSERT_EQ(pairs.size(), 200u);
     with_extract(file, [&](zcore::GMapDataManager& manager, const zcore::GGeoRect&) {
       zcore::GSegmentGeometryReader geometry(&manager);
-      uint32_t moved_start = 0, moved_target = 0, trivial = 0, loops = 0;
+      uint32_t moved_start = 0, moved_target = 0, trivial = 0, loops = 0, paths = 0;
+      std::map<std::string, uint32_t> reasons;
       uint32_t worst_cm = 0;
       for (const Pair& p : pairs) {
         for (const PackedGeoCoordinate& point : {p.a, p.b}) {
@@ -72,13 +91,23 @@ TEST_F(ConvertedPlacementTest, EveryRoutePairEndpointIsPlaced) {
         ElementId sa, tb;
         zcore::find_nearest_road_element(&manager, p.a, 0x1FF, sa, nullptr, nullptr);
         zcore::find_nearest_road_element(&manager, p.b, 0x1FF, tb, nullptr, nullptr);
-        moved_start += router.start_element() != sa.segment();
-        moved_target += router.target_element() != tb.segment();
+        if (router.start_element() != sa.segment()) {
+          ++moved_start;
+          ++reasons["start: " + reason_of(manager, sa, router.start_element(), 0)];
+        }
+        if (router.target_element() != tb.segment()) {
+          ++moved_target;
+          ++reasons["target: " + reason_of(manager, tb, router.target_element(), router.snapping_path().size())];
+        }
+        paths += router.snapping_path().size() > 0;
         trivial += (router.status() & 0x008u) != 0;
         loops += router.loop_flag();
       }
-      std::printf("[ placement ] %s: %zu pairs, starts moved by snapping %u, targets moved %u, same element %u, loops %u\n",
-                  extract.c_str(), pairs.size(), moved_start, moved_target, trivial, loops);
+      std::printf(
+          "[ placement ] %s: %zu pairs, starts moved by snapping %u, targets moved %u, "
+          "targets with a snapping path %u, same element %u, loops %u\n",
+          extract.c_str(), pairs.size(), moved_start, moved_target, paths, trivial, loops);
+      for (const auto& [why, n] : reasons) std::printf("[ placement ]   moved %u: %s\n", n, why.c_str());
       // a point off the map: no road within the search rings
       const PackedGeoCoordinate off = PackedGeoCoordinate::from_packed(zcore::packed_from_degrees(-60.0, -120.0));
       {

@@ -27,14 +27,21 @@ class PlacementNetwork {
   // A road from a to b; returns its id.
   zcore::ElementId road(zcore::PackedGeoCoordinate a, zcore::PackedGeoCoordinate b, uint32_t road_class,
                         uint8_t direction = 3, uint16_t access = 0, uint32_t coarsest = 14) {
-    const uint32_t qnr = zgeo_fixtures::RoadNetworkWriter::tile_of(a);
+    return road(std::vector<zcore::PackedGeoCoordinate>{a, b}, road_class, direction, access, coarsest);
+  }
+  // A road over several points, with its stored length in metres (-1: the
+  // geometry's).
+  zcore::ElementId road(const std::vector<zcore::PackedGeoCoordinate>& points, uint32_t road_class,
+                        uint8_t direction = 3, uint16_t access = 0, uint32_t coarsest = 14, int32_t length = -1) {
+    const uint32_t qnr = zgeo_fixtures::RoadNetworkWriter::tile_of(points.front());
     const uint32_t package = 53 + road_class;
     zgeo_fixtures::RoadSpec r;
     r.id = {zcore::make_index_word(package, m_next[{qnr, package}]++), qnr};
-    r.points = {a, b};
+    r.points = points;
     r.direction = direction;
     r.access = access;
     r.coarsest_level = coarsest;
+    r.length = length;
     m_roads.push_back(r);
     return r.id;
   }

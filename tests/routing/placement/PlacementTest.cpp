@@ -2,6 +2,7 @@
 // snapping, chains, the same-element cases and the partial lengths.
 #include <gtest/gtest.h>
 
+#include "common/geometry/GPolyline.h"
 #include "common/geometry/GeoDistance.h"
 #include "routing/placement/PlacementNetworks.h"
 #include "routing/router/GRouter.h"
@@ -34,6 +35,9 @@ class PlacementTest : public zgeo_test::RouterNetworkTest {
     net.road(N::node(0.75, 7), N::node(0.75, 8), 5);
     net.road(N::node(0.75, 7), N::node(1.5, 7.5), 5);
     net.road(N::node(0.75, 7), N::node(0.75, 6.5), 5, 1);
+    // a bent street of 1000 m, and one of a single point
+    bent = net.road({N::node(6, 0), N::node(7, 0), N::node(7, 3)}, 6, 3, 0, 14, 1000);
+    point = net.road({N::node(9, 0)}, 6, 3, 0, 14, 500);
     open_router();
   }
   zcore::Status place(zcore::PackedGeoCoordinate s, zcore::PackedGeoCoordinate t, uint16_t options = 0) {
@@ -41,7 +45,7 @@ class PlacementTest : public zgeo_test::RouterNetworkTest {
     return router->place_endpoints(nullptr, nullptr);
   }
 
-  ElementId a, b, c, d, e, f;
+  ElementId a, b, c, d, e, f, bent, point;
   std::vector<ElementId> line, branch;
 };
 
@@ -135,14 +139,148 @@ TEST_F(PlacementTest, PartialLengthsAreOverrides) {
   EXPECT_NE(store.weight_override(c.index_word, c.qnr, 9999, 0, false, 0), 9999);
 }
 
+
+TEST_F(PlacementTest, PartialLengthsHaveTheirExactValues) {
+  // The bent street's middle point lies s0 from its first point and s1
+  // from its last, in the measure of the polylines.
+  const zcore::GPolyline first_leg = [] {
+    zcore::GPolyline p;
+    p.push_back(N::node(6, 0));
+    p.push_back(N::node(7, 0));
+    return p;
+  }();
+  const zcore::GPolyline second_leg = [] {
+    zcore::GPolyline p;
+    p.push_back(N::node(7, 0));
+    p.push_back(N::node(7, 3));
+    return p;
+  }();
+  const uint64_t s0 = first_leg.length(), s1 = second_leg.length();
+  ASSERT_EQ(s0, 16384u);
+  ASSERT_EQ(s1, 49153u);  // halved once and rounded up
+  struct Row {
+    const char* what;
+    ElementId element;
+    zcore::PackedGeoCoordinate at;
+    uint16_t without_bit, with_bit, length;
+  } rows[] = {
+      {"the bent street's middle point: floor(s1 / (s0 + s1) x L), floor(s0 / (s0 + s1) x L)", bent,
+       N::node(7, 0), static_cast<uint16_t>(s1 * 1000 / (s0 + s1)), static_cast<uint16_t>(s0 * 1000 / (s0 + s1)),
+       1000},
+      {"a street of a single point, no geometry length: the fraction is 1", point, N::node(9, 0), 500, 500, 500},
+  };
+  EXPECT_EQ(rows[0].without_bit, 750);
+  EXPECT_EQ(rows[0].with_bit, 249);
+  const zcore::QEntryStorage& store = router->store();
+  auto weight = [&](const ElementId& x, uint32_t bit, uint32_t which) {
+    return store.weight_override(x.index_word, x.qnr, 9999, bit, false, which);
+  };
+  const zcore::PackedGeoCoordinate elsewhere = N::beside(N::node(2, 0), N::node(4, 0), 0.5);
+  for (const Row& r : rows)
+    for (const bool as_start : {true, false}) {
+      router->prepare(as_start ? r.at : elsewhere, as_start ? elsewhere : r.at, 0);
+      router->set_endpoints(as_start ? r.element : b, as_start ? b : r.element);
+      router->set_partial_lengths();
+      const char* end = as_start ? "start" : "target";
+      EXPECT_EQ(weight(r.element, 0, 0), r.without_bit) << r.what << ", " << end;
+      EXPECT_EQ(weight(r.element, 0, 1), r.length) << r.what << ", " << end;
+      EXPECT_EQ(weight(r.element, 1, 0), r.with_bit) << r.what << ", " << end;
+      EXPECT_EQ(weight(r.element, 1, 1), r.length) << r.what << ", " << end;
+    }
+}
+
+TEST_F(PlacementTest, StartParameterChoosesTheStartOriginsElements) {
+  const zcore::PackedGeoCoordinate s = N::beside(N::node(2, 0), N::node(4, 0), 0.5);
+  const zcore::PackedGeoCoordinate t = N::beside(N::node(4, 0), N::node(4, 2), 0.5);
+  struct Row {
+    const char* what;
+    ElementId start;
+    uint32_t parameter;
+    std::vector<ElementId> elements;
+  } rows[] = {
+      {"no parameter", b, 0, {with_bit(b), b}},
+      {"1 on a two-way element", b, 1, {with_bit(b)}},
+      {"2 on a two-way element", b, 2, {b}},
+      {"3 on a two-way element", b, 3, {}},
+      {"7 on a two-way element", b, 7, {}},
+      {"1 on a one-way element", a, 1, {with_bit(a), a}},
+      {"3 on a one-way element", a, 3, {with_bit(a), a}},
+      {"an element its quad does not hold: two-way", {b.index_word + 40, b.qnr}, 2, {{b.index_word + 40, b.qnr}}},
+  };
+  for (const Row& r : rows) {
+    ASSERT_EQ(router->prepare(s, t, 0), zcore::kOk);
+    ASSERT_EQ(router->place_endpoints(&r.start, &c, r.parameter), zcore::kOk) << r.what;
+    ElementId out[2];
+    const uint32_t n = router->start_origin_elements(out);
+    ASSERT_EQ(n, r.elements.size()) << r.what;
+    for (uint32_t i = 0; i < n; ++i) EXPECT_EQ(out[i], r.elements[i]) << r.what;
+  }
+  // a start element in a quad without attribute data
+  const ElementId absent{b.index_word, N::tile(40)};
+  ASSERT_EQ(router->prepare(s, t, 0), zcore::kOk);
+  EXPECT_EQ(router->place_endpoints(&absent, &c, 1), zcore::kStartNotPlaceable);
+  EXPECT_EQ(router->status(), 0x010u);
+  // without a parameter the element is taken as given
+  ASSERT_EQ(router->prepare(s, t, 0), zcore::kOk);
+  EXPECT_EQ(router->place_endpoints(&absent, &c), zcore::kOk);
+  EXPECT_EQ(router->start_element(), absent);
+}
+
+TEST_F(PlacementTest, ReroutingTargetsThePreviousRoutesLastElement) {
+  const zcore::PackedGeoCoordinate s = N::beside(N::node(2, 0), N::node(4, 0), 0.5);
+  const zcore::PackedGeoCoordinate t = N::beside(N::node(4, 0), N::node(4, 2), 0.5);
+  zcore::GVector<GRouter::PreviousRouteRecord> previous;
+  GRouter::PreviousRouteRecord record;
+  record.element = with_bit(b);
+  previous.push_back(record);
+  record.element = with_bit(e);
+  previous.push_back(record);
+  const zcore::GVector<GRouter::PreviousRouteRecord> empty;
+  struct Row {
+    const char* what;
+    const zcore::GVector<GRouter::PreviousRouteRecord>* previous;
+    bool reroute;
+    zcore::PackedGeoCoordinate target;
+    bool rerouting;
+    ElementId placed;
+  } rows[] = {
+      {"rerouting: the last element, unsnapped", &previous, true, t, true, e},
+      {"not asked", &previous, false, t, false, c},
+      {"no previous route", &empty, true, t, false, c},
+      {"points under 1 m apart", &previous, true, s, false, b},
+  };
+  for (const Row& r : rows) {
+    ASSERT_EQ(router->set_previous_route(*r.previous), zcore::kOk);
+    ASSERT_EQ(router->prepare(s, r.target, 0), zcore::kOk);
+    const zcore::Status placed = router->place_endpoints(nullptr, nullptr, 0, r.reroute);
+    EXPECT_EQ(router->rerouting(), r.rerouting) << r.what;
+    EXPECT_EQ(router->target_element(), r.placed) << r.what;
+    if (r.placed == b) {
+      EXPECT_EQ(placed, zcore::kOk) << r.what << ": the trivial route";
+      EXPECT_EQ(router->status(), 0x00Bu) << r.what;
+      continue;
+    }
+    EXPECT_EQ(placed, zcore::kOk) << r.what;
+    // a reroute runs no backward search and keeps the target's full length
+    EXPECT_EQ(router->open_vertex(r.placed, 1) == nullptr, r.rerouting) << r.what;
+    router->set_partial_lengths();
+    const zcore::QEntryStorage& store = router->store();
+    EXPECT_EQ(store.weight_override(r.placed.index_word, r.placed.qnr, 9999, 0, false, 0) == 9999, r.rerouting)
+        << r.what;
+  }
+}
 }  // namespace
 
 namespace {
 
 using zcore::PackedGeoCoordinate;
 
-// Target snapping over two crosses of two-way streets joined by a closed
-// street and a two-way one.
+// Target snapping over small networks in one tile: two crosses of two-way
+// streets joined by a closed street and a two-way one; streets ending in a
+// dead end on one side and reaching a junction with two ways on and one way
+// in on the other, directly or over one more street, from a two-way or a
+// closed target; an isolated street; a line of closed streets; a line of
+// 27 two-way streets without a branch.
 class TargetSnapTest : public zgeo_test::RouterNetworkTest {
  protected:
   void SetUp() override {
@@ -162,7 +300,40 @@ class TargetSnapTest : public zgeo_test::RouterNetworkTest {
     // every arm's far end leads on to one more street
     for (const auto& [x, y] : {std::pair{0, 2}, {2, 0}, {2, 4}, {6, 4}, {7, 2}, {6, 0}})
       net.road(N::node(x, y), N::node(x + 0.5, y + 0.5), 6);
+
+    // two-way targets: a dead end behind, one street ahead to a branch
+    // (first point towards the branch, then last point towards it)
+    ahead_first = net.road(N::node(2, 6), N::node(3, 6), 6);
+    ahead_first_x = net.road(N::node(2, 6), N::node(1, 6), 6);
+    branch_at(1, 6);
+    ahead_last = net.road(N::node(5, 6), N::node(6, 6), 6);
+    ahead_last_x = net.road(N::node(6, 6), N::node(7, 6), 6);
+    branch_at(7, 6);
+    // closed targets: a dead end behind, two streets ahead to a branch
+    closed_first = net.road(N::node(1, 9), N::node(2, 9), 6, 0);
+    closed_first_x = net.road(N::node(0, 9), N::node(1, 9), 6);
+    closed_first_y = net.road(N::node(-1, 9), N::node(0, 9), 6);
+    branch_at(-1, 9);
+    closed_last = net.road(N::node(6, 9), N::node(7, 9), 6, 0);
+    closed_last_x = net.road(N::node(7, 9), N::node(8, 9), 6);
+    closed_last_y = net.road(N::node(8, 9), N::node(9, 9), 6);
+    branch_at(9, 9);
+    // a closed target one street from a branch
+    closed_one = net.road(N::node(1, 11), N::node(2, 11), 6, 0);
+    closed_one_x = net.road(N::node(0, 11), N::node(1, 11), 6);
+    branch_at(0, 11);
+    isolated = net.road(N::node(4, 11), N::node(5, 11), 6);
+    closed_line = net.road(N::node(7, 11), N::node(8, 11), 6, 0);
+    for (double x = 8; x < 11; ++x) net.road(N::node(x, 11), N::node(x + 1, 11), 6, 0);
+    for (uint32_t i = 0; i < 27; ++i) line.push_back(net.road(N::node(-3.5 + i / 2.0, 8), N::node(-3 + i / 2.0, 8), 6));
     open_router();
+  }
+  // A junction at (x, y) where two two-way streets lead on and a one-way
+  // street only arrives.
+  void branch_at(double x, double y) {
+    net.road(N::node(x, y), N::node(x - 0.5, y + 0.5), 6);
+    net.road(N::node(x, y), N::node(x + 0.5, y + 0.5), 6);
+    net.road(N::node(x, y), N::node(x, y - 0.5), 6, 1);
   }
   ElementId snap(const ElementId& t) {
     router->prepare(N::node(0, 0), N::node(7, 7), 0);
@@ -171,33 +342,46 @@ class TargetSnapTest : public zgeo_test::RouterNetworkTest {
     return e;
   }
   ElementId west, east, closed, after;
+  ElementId ahead_first, ahead_first_x, ahead_last, ahead_last_x;
+  ElementId closed_first, closed_first_x, closed_first_y, closed_last, closed_last_x, closed_last_y;
+  ElementId closed_one, closed_one_x, isolated, closed_line;
+  std::vector<ElementId> line;
 };
 
 TEST_F(TargetSnapTest, Outcomes) {
   GRouter::State state;
+  const ElementId none{0, 0};
   struct Row {
     const char* what;
-    ElementId target;
-    bool moves;
+    ElementId target, placed;
+    std::vector<ElementId> path;  // the snapping path, with direction bits
   } rows[] = {
-      {"a two-way arm: its one-element path is dropped", west, false},
-      {"before the closed street: its one-element chain is dropped", east, false},
-      {"a closed street: both chains found, the forward one wins", closed, true},
+      {"both chains found: the forward one's first element", closed, east, {}},
+      {"forward chain of two: the path, its last element the pair", ahead_first, ahead_first,
+       {ahead_first, with_bit(ahead_first_x)}},
+      {"reverse chain of two: the path", ahead_last, ahead_last, {with_bit(ahead_last), with_bit(ahead_last_x)}},
+      {"closed, forward chain of two beyond it: the path moves the target", closed_first, closed_first_x,
+       {closed_first_x, closed_first_y}},
+      {"closed, reverse chain of two beyond it: the path moves the target", closed_last, closed_last_x,
+       {with_bit(closed_last_x), with_bit(closed_last_y)}},
+      {"closed, one element beyond it: the target moves, the path is dropped", closed_one, closed_one_x, {}},
+      {"a two-way arm: its one-element path is dropped", west, west, {}},
+      {"before the closed street: its one-element chain is dropped", east, east, {}},
+      {"isolated: no chain, the target stays", isolated, isolated, {}},
+      {"closed line: 50 hand-outs, the target stays", closed_line, closed_line, {}},
+      {"25 elements without a branch: the chain is dropped, the target stays", line[0], line[0], {}},
   };
   for (const Row& r : rows) {
     const ElementId placed = snap(r.target);
-    EXPECT_EQ(placed != r.target, r.moves) << r.what;
-    if (r.moves) {
-      EXPECT_EQ(placed, east) << r.what;
-    }
+    EXPECT_EQ(placed, r.placed) << r.what;
     EXPECT_EQ(placed.index_word & 0xE00000u, 0u) << r.what;
-    const bool usable = router->is_usable(placed, state) == 0 || router->is_usable(with_bit(placed), state) == 0;
-    EXPECT_TRUE(usable) << r.what;
     const auto& path = router->snapping_path();
-    if (path.size() > 0) {
-      EXPECT_GE(path.size(), 2u) << r.what << ": a path of one element is dropped";
-      EXPECT_EQ(path[0].segment(), placed) << r.what;
-      EXPECT_EQ(router->snapped_target_pair(), path[path.size() - 1]) << r.what;
+    ASSERT_EQ(path.size(), r.path.size()) << r.what;
+    for (uint32_t i = 0; i < path.size(); ++i) EXPECT_EQ(path[i], r.path[i]) << r.what << ", element " << i;
+    EXPECT_EQ(router->snapped_target_pair(), r.path.empty() ? none : r.path.back()) << r.what;
+    if (placed != r.target) {
+      const bool usable = router->is_usable(placed, state) == 0 || router->is_usable(with_bit(placed), state) == 0;
+      EXPECT_TRUE(usable) << r.what;
     }
   }
 }

@@ -139,4 +139,30 @@ TEST_F(OpenVertexTest, EstimatesAndWeights) {
   EXPECT_EQ(v->weight, 10);
 }
 
+TEST_F(OpenVertexTest, OpenedElementsGoToTheirDirectionsDisplayList) {
+  zcore::GVector<zcore::GVector<PackedGeoCoordinate>> forward, backward;
+  prepare(N::node(1, 6), N::node(3, 6));
+  router->set_explored_list(0, &forward);
+  router->set_explored_list(1, &backward);
+  ASSERT_NE(router->open_vertex(minor, 0), nullptr);
+  ASSERT_NE(router->open_vertex(minor, 0), nullptr);  // visited: not listed again
+  EXPECT_EQ(router->open_vertex({minor.index_word, N::tile(40)}, 0), nullptr);
+  ASSERT_NE(router->open_vertex({zcore::kTargetEnd, N::tile()}, 0), nullptr);
+  ASSERT_EQ(forward.size(), 1u);
+  ASSERT_EQ(forward[0].size(), 2u);
+  EXPECT_EQ(forward[0][0], N::node(0, 6));
+  EXPECT_EQ(forward[0][1], N::node(4, 6));
+  EXPECT_EQ(backward.size(), 0u);
+  ASSERT_NE(router->open_vertex(at13(secondary), 1), nullptr);
+  ASSERT_NE(router->open_vertex(motorway, 1), nullptr);
+  ASSERT_EQ(backward.size(), 2u);
+  EXPECT_EQ(backward[0][0], N::node(0, 4));
+  EXPECT_EQ(backward[1][1], N::node(4, 0));
+  EXPECT_EQ(forward.size(), 1u);
+  // without a list nothing is kept
+  router->set_explored_list(0, nullptr);
+  ASSERT_NE(router->open_vertex(trunk, 0), nullptr);
+  EXPECT_EQ(forward.size(), 1u);
+}
+
 }  // namespace
