@@ -36,18 +36,10 @@ struct Converted {
 };
 
 const Converted* converted(const std::string& file) {
-  static std::map<std::string, std::unique_ptr<Converted>> done;
-  if (auto it = done.find(file); it != done.end()) return it->second.get();
-  const zgeo_osm::OsmExtract* extract = shared_extract(file);
-  if (!extract) return nullptr;
-  auto c = std::make_unique<Converted>();
-  zgeo_osm::ConvertOptions options;
-  options.input = shared_extract_path(file);
-  options.output = c->cdt = c->dir.path("extract.cdt");
-  zgeo_osm::convert_osm(options);
-  const zgeo_osm::RoadNetwork net = zgeo_osm::build_road_network(*extract, std::nullopt);
-  c->expected = zgeo_osm::build_street_search_packages(net, zgeo_osm::tile_road_network(net, *extract), *extract);
-  return (done[file] = std::move(c)).get();
+  return converted_once<Converted>(file, [](Converted& c, const zgeo_osm::OsmExtract& extract, const auto&) {
+    const zgeo_osm::RoadNetwork net = zgeo_osm::build_road_network(extract, std::nullopt);
+    c.expected = zgeo_osm::build_street_search_packages(net, zgeo_osm::tile_road_network(net, extract), extract);
+  });
 }
 
 class StreetExtracts : public ::testing::TestWithParam<const char*> {};
