@@ -68,6 +68,18 @@ TEST_P(StreetExtracts, EveryStreetIndexGivesTheBuildersWordIndex) {
         while (const ElementId* id = index.next_segment()) ids.push_back(*id);
       }
       EXPECT_EQ(read, words) << "QNode " << qnr;
+      // Each element's alternative names, none for the others.
+      const auto alts = c->expected.alternatives.find(qnr);
+      for (const auto& [word, ids] : words)
+        for (const ElementId& id : ids) {
+          std::vector<std::u16string> found;
+          if (index.find_alternatives(id))
+            while (const char16_t* alt = index.next_alternative()) found.push_back(alt);
+          std::vector<std::u16string> expected;
+          if (alts != c->expected.alternatives.end())
+            if (auto it = alts->second.find({id.qnr, id.index_word}); it != alts->second.end()) expected = it->second;
+          EXPECT_EQ(found, expected) << "QNode " << qnr << " element " << std::hex << id.index_word;
+        }
     }
   });
 }
