@@ -1,4 +1,4 @@
-// The reader keeps the city, postcode and house number as tagged beside
+// The reader keeps the city, suburb, postcode and house number as tagged beside
 // the parsed number and the street, for nodes and ways alike.
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ namespace {
 const char* kAddresses = R"(<?xml version='1.0' encoding='UTF-8'?>
 <osm version='0.6' generator='test'>
   <node id='1' lat='49.95' lon='11.58'><tag k='addr:housenumber' v='12a'/><tag k='addr:street' v='Maximilianstra&#223;e'/>
-    <tag k='addr:city' v='Bayreuth'/><tag k='addr:postcode' v='95444'/></node>
+    <tag k='addr:city' v='Bayreuth'/><tag k='addr:postcode' v='95444'/><tag k='addr:suburb' v='Altstadt'/></node>
   <node id='2' lat='49.95' lon='11.59'><tag k='addr:housenumber' v='3'/><tag k='addr:street' v='Ring'/></node>
   <node id='3' lat='49.96' lon='11.58'/>
   <node id='4' lat='49.96' lon='11.59'/>
@@ -35,10 +35,11 @@ TEST(OsmReaderAddresses, KeepCityPostcodeAndNumberAsTagged) {
     const char* street;
     const char* city;
     const char* postcode;
+    const char* suburb;
   } rows[] = {
-      {1, 12, "12a", "Maximilianstra\xC3\x9F" "e", "Bayreuth", "95444"},
-      {2, 3, "3", "Ring", "", ""},
-      {10, 7, "7 - 9", "Am Markt", "Bad Berneck", ""},
+      {1, 12, "12a", "Maximilianstra\xC3\x9F" "e", "Bayreuth", "95444", "Altstadt"},
+      {2, 3, "3", "Ring", "", "", ""},
+      {10, 7, "7 - 9", "Am Markt", "Bad Berneck", "", ""},
   };
   for (uint32_t i = 0; i < 3; ++i) {
     const zgeo_osm::OsmAddress& a = extract.addresses[i];
@@ -48,6 +49,7 @@ TEST(OsmReaderAddresses, KeepCityPostcodeAndNumberAsTagged) {
     EXPECT_EQ(a.street, rows[i].street) << a.id;
     EXPECT_EQ(a.city, rows[i].city) << a.id;
     EXPECT_EQ(a.postcode, rows[i].postcode) << a.id;
+    EXPECT_EQ(a.suburb, rows[i].suburb) << a.id;
   }
 }
 

@@ -1,12 +1,5 @@
 #include "osm2cdt/CityIndex.h"
 
-#include <osmium/handler.hpp>
-#include <osmium/io/any_input.hpp>
-#include <osmium/osm/node.hpp>
-#include <osmium/osm/relation.hpp>
-#include <osmium/osm/way.hpp>
-#include <osmium/visitor.hpp>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -15,16 +8,13 @@
 #include <set>
 #include <ostream>
 #include <stdexcept>
-#include <unordered_set>
 
 #include "common/countries/CountryCodes.h"
 #include "common/geometry/Qnr.h"
 #include "fixtures/CityIndexWriter.h"
 #include "mapdata/countries/CountryQuadtree.h"
-#include "osm2cdt/CountryBoundaries.h"
 #include "osm2cdt/CountryPackage.h"
 #include "osm2cdt/RoadNetwork.h"
-#include "osm2cdt/WayNodeLists.h"
 
 namespace zgeo_osm {
 namespace {
@@ -56,145 +46,6 @@ const PlaceKind& kind_of(const std::string& tag) {
     if (tag == k.tag) return k;
   }
   return kOtherKind;
-}
-
-struct PlaceNode {
-  int64_t id = 0;
-  NodeLocation location;
-  std::string kind, name, alt_name, official_name;
-};
-
-struct AdminArea {
-  int64_t id = 0;
-  uint32_t level = 0;
-  std::string name;
-  std::vector<std::vector<int64_t>> outer, inner;  // way ids, then node lists
-  uint32_t missing = 0;
-};
-
-class PlaceHandler : public osmium::handler::Handler {
- public:
-  void node(const osmium::Node& node) {
-    const char* kind = node.tags().get_value_by_key("place");
-    const char* name = node.tags().get_value_by_key("name");
-    if (!kind || !name || !*name || !node.location().valid()) return;
-    const auto text = [&](const char* key) {
-      const char* v = node.tags().get_value_by_key(key);
-      return std::string(v ? v : "");
-    };
-    places.push_back({node.id(), {node.location().x(), node.location().y()}, kind, name, text("alt_name"),
-                      text("official_name")});
-  }
-
-  void relation(const osmium::Relation& relation) {
-    const osmium::TagList& tags = relation.tags();
-    const char* boundary = tags.get_value_by_key("boundary");
-    const char* level = tags.get_value_by_key("admin_level");
-    const char* name = tags.get_value_by_key("name");
-    if (!boundary || !level || !name || !*name || std::strcmp(boundary, "administrative") != 0) return;
-    const int n = std::atoi(level);
-    if (n < 4 || n > 8) return;
-    AdminArea a;
-    a.id = relation.id();
-    a.level = static_cast<uint32_t>(n);
-    a.name = name;
-    for (const osmium::RelationMember& m : relation.members()) {
-      if (m.type() != osmium::item_type::way) continue;
-      const bool inner = std::strcmp(m.role(), "inner") == 0;
-      if (!inner && m.role()[0] != 0 && std::strcmp(m.role(), "outer") != 0) continue;
-      (inner ? a.inner : a.outer).push_back({m.ref()});
-    }
-    areas.push_back(std::move(a));
-  }
-
-  std::vector<PlaceNode> places;
-  std::vector<AdminArea> areas;
-};
-
-// An administrative area whose member ways close into rings: its rings in
-// degrees and its area (outer minus inner) for picking the smallest.
-struct AreaPolygon {
-  const AdminArea* area = nullptr;
-  std::vector<std::vector<std::pair<double, double>>> rings;
-  double size = 0;
-
-  bool contains(double lon, double lat) const {
-    bool in = false;
-    for (const auto& ring : rings) {
-      for (size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
-        const auto [xi, yi] = ring[i];
-        const auto [xj, yj] = ring[j];
-        if ((yi > lat) != (yj > lat) && lon < (xj - xi) * (lat - yi) / (yj - yi) + xi) in = !in;
-      }
-    }
-    return in;
-  }
-};
-
-std::vector<AreaPolygon> area_polygons(const std::vector<AdminArea>& areas, const OsmExtract& extract) {
-  std::vector<AreaPolygon> out;
-  for (const AdminArea& a : areas) {
-    if (a.missing || a.outer.empty()) continue;
-    std::vector<std::vector<int64_t>> members = a.outer;
-    members.insert(members.end(), a.inner.begin(), a.inner.end());
-    const auto rings = assemble_rings(members);
-    if (!rings) continue;
-    AreaPolygon polygon{&a, {}, 0};
-    bool complete = true;
-    for (const std::vector<int64_t>& ids : *rings) {
-      auto& ring = polygon.rings.emplace_back();
-      double twice = 0;
-      for (int64_t id : ids) {
-        auto it = extract.nodes.find(id);
-        if (it == extract.nodes.end()) {
-          complete = false;
-          break;
-        }
-        ring.emplace_back(it->second.lon * 1e-7, it->second.lat * 1e-7);
-      }
-      for (size_t i = 0, j = ring.size() - 1; complete && i < ring.size(); j = i++) {
-        twice += ring[j].first * ring[i].second - ring[i].first * ring[j].second;
-      }
-      polygon.size += std::abs(twice) / 2;  // enough to compare sizes
-    }
-    if (complete) out.push_back(std::move(polygon));
-  }
-  return out;
-}
-
-// Reads the place nodes and the boundaries of levels 4 to 8 with their ways.
-PlaceHandler read_places(const std::string& input) {
-  PlaceHandler handler;
-  try {
-    osmium::io::Reader reader(osmium::io::File(input), osmium::osm_entity_bits::node | osmium::osm_entity_bits::relation);
-    while (osmium::memory::Buffer buffer = reader.read()) osmium::apply(buffer, handler);
-    reader.close();
-    std::unordered_set<int64_t> wanted;
-    for (const AdminArea& a : handler.areas) {
-      for (const auto* role : {&a.outer, &a.inner}) {
-        for (const auto& member : *role) wanted.insert(member[0]);
-      }
-    }
-    if (wanted.empty()) return handler;
-    WayNodeLists ways(wanted);
-    osmium::io::Reader way_reader(osmium::io::File(input), osmium::osm_entity_bits::way);
-    while (osmium::memory::Buffer buffer = way_reader.read()) osmium::apply(buffer, ways);
-    way_reader.close();
-    for (AdminArea& a : handler.areas) {
-      for (auto* role : {&a.outer, &a.inner}) {
-        std::vector<std::vector<int64_t>> nodes;
-        for (const auto& member : *role) {
-          auto it = ways.found.find(member[0]);
-          if (it == ways.found.end()) ++a.missing;
-          else nodes.push_back(it->second);
-        }
-        *role = std::move(nodes);
-      }
-    }
-  } catch (const std::exception& e) {
-    throw std::runtime_error("cannot read " + input + ": " + e.what());
-  }
-  return handler;
 }
 
 // The country of a position from the written country packages.
@@ -237,14 +88,6 @@ std::string words_of(const std::string& text) {
   return out;
 }
 
-std::string squeezed(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c != ' ' && c != '\t' && c != '-') out += c;
-  }
-  return out;
-}
-
 std::vector<std::string> split_semicolons(const std::string& text) {
   std::vector<std::string> out;
   size_t start = 0;
@@ -268,13 +111,15 @@ double metres_to_units(double m) { return m * 4294967296.0 / 40007863.0; }
 
 }  // namespace
 
-CityIndexSummary write_city_index(const std::string& directory, const std::string& input, const OsmExtract& extract,
+CityIndexSummary write_city_index(const std::string& directory, const PlaceData& read, const OsmExtract& extract,
                                   const std::string& country,
-                                  const std::map<uint32_t, zgeo_fixtures::Bytes>& country_packages) {
+                                  const std::map<uint32_t, zgeo_fixtures::Bytes>& country_packages,
+                                  const std::map<std::string, MapBox>& city_extents) {
   CityIndexSummary summary;
-  PlaceHandler read = read_places(input);
-  std::sort(read.places.begin(), read.places.end(), [](const PlaceNode& a, const PlaceNode& b) { return a.id < b.id; });
-  const std::vector<AreaPolygon> polygons = area_polygons(read.areas, extract);
+  std::vector<AreaPolygon> polygons = area_polygons(read.areas, extract);
+  std::erase_if(polygons, [](const AreaPolygon& p) { return p.area->level < 4 || p.area->level > 8; });
+  std::map<std::string, MapBox> extents;  // by the words of the city's name
+  for (const auto& [name, box] : city_extents) extents[words_of(name)].cover(box);
   CountryLookup countries(country, country_packages);
 
   // Place nodes, then addr:city groups that name none of them.
@@ -345,7 +190,7 @@ CityIndexSummary write_city_index(const std::string& directory, const std::strin
     }
     std::set<std::string> postcodes;
     for (const OsmAddress* a : g.addresses) {
-      if (!a->postcode.empty()) postcodes.insert(squeezed(a->postcode));
+      if (!a->postcode.empty()) postcodes.insert(squeezed_utf8(a->postcode));
     }
     p.key_texts.insert(p.key_texts.end(), postcodes.begin(), postcodes.end());
     const zcore::PackedGeoCoordinate position = map_point(at, 0);
@@ -361,6 +206,10 @@ CityIndexSummary write_city_index(const std::string& directory, const std::strin
       const double half_x = half_y / std::max(0.01, std::cos(at.lat * 1e-7 * std::numbers::pi / 180));
       low = {static_cast<uint32_t>(p.x - half_x), static_cast<uint32_t>(p.y - half_y)};
       high = {static_cast<uint32_t>(p.x + half_x), static_cast<uint32_t>(p.y + half_y)};
+    }
+    if (auto it = extents.find(words_of(g.name)); it != extents.end()) {
+      low = {std::min(low.x, it->second.low.x), std::min(low.y, it->second.low.y)};
+      high = {std::max(high.x, it->second.high.x), std::max(high.y, it->second.high.y)};
     }
     p.x0 = low.x, p.y0 = low.y, p.x1 = high.x, p.y1 = high.y;
     // The region: the smallest complete boundary around it of another name.

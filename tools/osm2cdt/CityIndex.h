@@ -4,13 +4,16 @@
 // the fixture library's city index writer. Places are the named place
 // nodes, and every addr:city of the addresses that names no such node of
 // its country (normalised words equal), placed at the centre of its
-// addresses. The rules are in docs/formats.md ("City index").
+// addresses. A place's extent also covers the road midpoints of the city
+// area of its name. The rules are in docs/formats.md ("City index").
 #include <cstdint>
 #include <map>
 #include <string>
 
 #include "fixtures/FixtureBytes.h"
 #include "osm2cdt/OsmReader.h"
+#include "osm2cdt/PlaceBoundaries.h"
+#include "osm2cdt/SearchAreas.h"
 
 namespace zgeo_osm {
 
@@ -21,13 +24,15 @@ struct CityIndexSummary {
   uint32_t dropped = 0;                            // places in no known country
 };
 
-// Reads the place nodes and the level-4 to level-8 boundaries of the input
-// again and writes the index into directory. country is the --country code
-// (every place is in it); when it is empty the country of a place is read
-// from the country packages (by level-8 qnr) the builder wrote.
-CityIndexSummary write_city_index(const std::string& directory, const std::string& input, const OsmExtract& extract,
+// Writes the index of the place nodes (regions from the level-4 to level-8
+// boundaries) into directory. country is the --country code (every place is
+// in it); when it is empty the country of a place is read from the country
+// packages (by level-8 qnr) the builder wrote. city_extents: the box of the
+// road midpoints of each city area, by its text.
+CityIndexSummary write_city_index(const std::string& directory, const PlaceData& places, const OsmExtract& extract,
                                   const std::string& country,
-                                  const std::map<uint32_t, zgeo_fixtures::Bytes>& country_packages);
+                                  const std::map<uint32_t, zgeo_fixtures::Bytes>& country_packages,
+                                  const std::map<std::string, MapBox>& city_extents = {});
 
 void print_city_index(std::ostream& out, const CityIndexSummary& summary);
 

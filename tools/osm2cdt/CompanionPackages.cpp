@@ -50,7 +50,8 @@ uint32_t index_of(std::vector<std::string>& list, std::map<std::string, uint32_t
 
 CompanionPackages build_companion_packages(const RoadNetwork& net, const TiledRoads& roads,
                                            const OsmExtract& extract, const TurnRestrictions& restrictions,
-                                           const std::vector<zgeo_fixtures::HouseNumberSpec>& numbers) {
+                                           const std::vector<zgeo_fixtures::HouseNumberSpec>& numbers,
+                                           const std::vector<ElementAreas>& areas) {
   CompanionPackages out;
   // Own segments of every level-14 QNode, in implicit order.
   std::map<uint32_t, QNodeSegments> qnodes;
@@ -259,6 +260,7 @@ CompanionPackages build_companion_packages(const RoadNetwork& net, const TiledRo
       spec.number_widths[0] = spec.number_widths[1] = -1;  // the shortest
       std::map<std::string, uint32_t> names_seen, texts_seen;
       uint32_t text_bytes = 0;
+      std::vector<ElementAreas> segment_areas;
       const uint32_t first = zcore::qnr_to_level(parent, kRoadLevel);
       uint32_t x = 0, y = 0;
       zcore::qnr_split(first, x, y);
@@ -285,8 +287,10 @@ CompanionPackages build_companion_packages(const RoadNetwork& net, const TiledRo
           }
           if (e < numbers.size()) seg.numbers = numbers[e];
           spec.segments.push_back(std::move(seg));
+          segment_areas.push_back(e < areas.size() ? areas[e] : ElementAreas{});
         }
       }
+      fill_area_table(spec, segment_areas);
       out.bodies[{parent, kStreetInfoPackage}] = zgeo_fixtures::street_info_package(spec);
     }
   }

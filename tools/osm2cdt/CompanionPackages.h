@@ -12,6 +12,7 @@
 #include "fixtures/StreetInfoWriter.h"
 #include "mapdata/roads/StreetAttrPackages.h"
 #include "osm2cdt/QNodeTiler.h"
+#include "osm2cdt/SearchAreas.h"
 #include "osm2cdt/TurnRestrictions.h"
 #include "routing/store/QEntry.h"
 
@@ -55,9 +56,12 @@ struct CompanionPackages {
 
 // The junction links carry the turn restrictions as through paths, in
 // every network that holds both elements of a path. `numbers`: the house
-// numbers of the elements, by element index (none when empty).
+// numbers of the elements, by element index (none when empty); `areas`:
+// their search areas, which make the area tables of package 63 (empty
+// tables when none are given).
 CompanionPackages build_companion_packages(const RoadNetwork& net, const TiledRoads& roads,
                                            const OsmExtract& extract, const TurnRestrictions& restrictions = {},
-                                           const std::vector<zgeo_fixtures::HouseNumberSpec>& numbers = {});
+                                           const std::vector<zgeo_fixtures::HouseNumberSpec>& numbers = {},
+                                           const std::vector<ElementAreas>& areas = {});
 
 }  // namespace zgeo_osm

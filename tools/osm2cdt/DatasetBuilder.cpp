@@ -8,6 +8,7 @@
 #include "fixtures/HeaderWriter.h"
 #include "mapdata/roads/StreetAttrPackages.h"
 #include "osm2cdt/PoiPackages.h"
+#include "osm2cdt/SearchAreas.h"
 #include "osm2cdt/StreetSearchPackages.h"
 #include "osm2cdt/TmcPackages.h"
 
@@ -95,7 +96,14 @@ Bytes build_dataset(const RoadNetwork& net, const TiledRoads& roads, const Compa
                                     [](const auto& b) { return b.first.second == kTmcTablePackage; });
   const bool with_streets = std::any_of(companions.bodies.begin(), companions.bodies.end(),
                                         [](const auto& b) { return b.first.second == kStreetNamesPackage; });
-  const std::vector<zgeo_fixtures::PackageTableEntry> extra = coarse ? coarse->table : std::vector<zgeo_fixtures::PackageTableEntry>{};
+  std::vector<zgeo_fixtures::PackageTableEntry> extra = coarse ? coarse->table : std::vector<zgeo_fixtures::PackageTableEntry>{};
+  if (std::any_of(companions.bodies.begin(), companions.bodies.end(),
+                  [](const auto& b) {
+                    return std::find(std::begin(kAreaKindPackages), std::end(kAreaKindPackages), b.first.second) !=
+                           std::end(kAreaKindPackages);
+                  })) {
+    for (const auto& entry : search_area_package_table()) extra.push_back(entry);
+  }
   return zgeo_fixtures::ContainerWriter::dataset(
       dataset_header(low, high, !companions.countries.empty(), !companions.pois.empty(), kRoadLevel, kRoadShift, with_tmc,
                      with_streets, extra),

@@ -98,7 +98,12 @@ ConvertSummary convert_osm(const ConvertOptions& options) {
   summary.addresses_attached = numbers.attached;
   summary.elements_with_numbers = numbers.elements_with_numbers;
   for (const auto& [reason, n] : numbers.dropped) summary.dropped[reason] += n;
-  CompanionPackages companions = build_companion_packages(net, roads, extract, restrictions, numbers.numbers);
+  const PlaceData places = read_place_data(options.input);
+  SearchAreas areas = build_search_areas(net, roads, extract, numbers, places);
+  summary.search_areas = areas.summary;
+  CompanionPackages companions =
+      build_companion_packages(net, roads, extract, restrictions, numbers.numbers, areas.elements);
+  companions.bodies.insert(areas.bodies.begin(), areas.bodies.end());
   PoiPackages pois = build_poi_packages(extract, options.box);
   companions.pois = std::move(pois.bodies);
   companions.poi_low = pois.low;
@@ -129,7 +134,7 @@ ConvertSummary convert_osm(const ConvertOptions& options) {
   write_atomically(options.output, bytes);
   if (!options.city_index.empty()) {
     summary.city_index =
-        write_city_index(options.city_index, options.input, extract, options.country, companions.countries);
+        write_city_index(options.city_index, places, extract, options.country, companions.countries, city_extents(areas));
   }
   if (!options.quadroute.empty()) summary.quadroute = write_quad_route_file(options.output, options.quadroute);
   return summary;
@@ -156,6 +161,7 @@ void print_summary(std::ostream& out, const ConvertSummary& s) {
   out << "  addresses: " << s.addresses << " read, " << s.addresses_attached << " attached; "
       << s.elements_with_numbers << " elements with house numbers\n";
   for (const std::string& note : s.notes) out << "  note: " << note << "\n";
+  print_search_areas(out, s.search_areas);
   print_city_index(out, s.city_index);
   for (const auto& [reason, n] : s.dropped) {
     out << "  dropped: " << reason;

@@ -11,6 +11,7 @@
 #include "osm2cdt/DatasetBuilder.h"
 #include "osm2cdt/QuadRouteBuilder.h"
 #include "osm2cdt/RoadNetwork.h"
+#include "osm2cdt/SearchAreas.h"
 
 namespace zgeo_osm {
 
@@ -41,6 +42,7 @@ struct ConvertSummary {
   uint32_t ways_with_missing_nodes = 0;     // the ways that reference them
   std::vector<std::string> notes;           // what the country package came from
   CityIndexSummary city_index;
+  SearchAreaSummary search_areas;           // area elements per kind, sides per rule
   QuadRouteSummary quadroute;
 };
 

@@ -162,6 +162,8 @@ std::optional<RoadTags> map_road_tags(const TagSource& tags, std::string* reason
                              is_one_of(access, {"destination", "delivery", "customers"});
   if (const char* maxspeed = tags.get("maxspeed")) road.maxspeed_kmh = parse_maxspeed_kmh(maxspeed);
   road.name = text_of(tags.get("name"));
+  road.alt_name = text_of(tags.get("alt_name"));
+  road.official_name = text_of(tags.get("official_name"));
   road.ref = text_of(tags.get("ref"));
   return road;
 }

@@ -23,6 +23,8 @@ struct RoadTags {
   bool no_cars = false;          // pedestrian, or the most specific car access is no or private
   uint32_t maxspeed_kmh = 0;     // 0 unknown
   std::string name;              // name
+  std::string alt_name;          // alt_name
+  std::string official_name;     // official_name
   std::string ref;               // ref (route names), ';' separated as in OSM
 };
 

@@ -124,6 +124,7 @@ class RoadHandler : public osmium::handler::Handler {
     a.street = street;
     if (const char* city = tags.get_value_by_key("addr:city")) a.city = city;
     if (const char* postcode = tags.get_value_by_key("addr:postcode")) a.postcode = postcode;
+    if (const char* suburb = tags.get_value_by_key("addr:suburb")) a.suburb = suburb;
     return a;
   }
 

@@ -57,6 +57,7 @@ struct OsmAddress {
   std::string street;      // addr:street
   std::string city;        // addr:city
   std::string postcode;    // addr:postcode
+  std::string suburb;      // addr:suburb
 };
 
 // A country boundary: a relation with boundary=administrative and

@@ -38,8 +38,77 @@ bool id_before(const zcore::ElementId& a, const zcore::ElementId& b) {
   return a.qnr != b.qnr ? a.qnr < b.qnr : a.index_word < b.index_word;
 }
 
-// The point halfway along a polyline, by planar length in map units.
-zcore::PackedGeoCoordinate halfway(const std::vector<zcore::PackedGeoCoordinate>& points) {
+// An offset from the tile centre in units of 2^kStreetNamesShift, rounded.
+int64_t stored_offset(uint32_t point, uint32_t centre) {
+  const double d = static_cast<double>(static_cast<int32_t>(point - centre));
+  return std::llround(d / (1u << kStreetNamesShift));
+}
+
+zgeo_fixtures::Bytes street_index_body(const std::map<std::u16string, std::vector<zcore::ElementId>>& words,
+                                       const std::map<std::pair<uint32_t, uint32_t>, std::vector<std::u16string>>& alts) {
+  std::vector<zcore::ElementId> ids;
+  for (const auto& [word, list] : words) ids.insert(ids.end(), list.begin(), list.end());
+  std::sort(ids.begin(), ids.end(), id_before);
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  zgeo_fixtures::StreetIndexSpec spec;
+  spec.languages = {kAnyLanguage};
+  spec.prefix_length = kPrefixLength;
+  spec.segments = ids;
+  for (const auto& [word, list] : words) {  // std::map orders by code
+    spec.names.push_back(utf8_of(word));
+    std::vector<uint32_t> run;
+    for (const zcore::ElementId& id : list)
+      run.push_back(static_cast<uint32_t>(std::lower_bound(ids.begin(), ids.end(), id, id_before) - ids.begin()));
+    spec.runs.push_back(run);
+  }
+  // The alternative names, each distinct text once in code order, and per
+  // segment the indexes of its own.
+  std::set<std::u16string> texts;
+  for (const auto& [key, list] : alts) texts.insert(list.begin(), list.end());
+  if (!texts.empty()) {
+    const std::vector<std::u16string> table(texts.begin(), texts.end());
+    for (const std::u16string& t : table) spec.alternatives.push_back(utf8_of(t));
+    spec.marker = 2;
+    for (const zcore::ElementId& id : ids) {
+      std::vector<uint32_t>& own = spec.segment_alternatives.emplace_back();
+      auto it = alts.find({id.qnr, id.index_word});
+      if (it == alts.end()) continue;
+      for (const std::u16string& t : it->second)
+        own.push_back(static_cast<uint32_t>(std::lower_bound(table.begin(), table.end(), t) - table.begin()));
+    }
+  }
+  return zgeo_fixtures::street_index_bytes(spec);
+}
+
+// The alt_name values (split at ';') and the official_name of a road that
+// differ from its name, each once, in that order.
+std::vector<std::string> alternative_names(const RoadTags& road) {
+  std::vector<std::string> out;
+  const auto add = [&](const std::string& t) {
+    if (!t.empty() && t != road.name && std::find(out.begin(), out.end(), t) == out.end()) out.push_back(t);
+  };
+  size_t start = 0;
+  while (start <= road.alt_name.size()) {
+    const size_t end = std::min(road.alt_name.find(';', start), road.alt_name.size());
+    add(road.alt_name.substr(start, end - start));
+    start = end + 1;
+  }
+  add(road.official_name);
+  return out;
+}
+
+zgeo_fixtures::Bytes street_names_body(uint32_t qnr, const std::vector<StreetNamePoint>& names) {
+  zcore::PackedGeoCoordinate centre;
+  zcore::qnr_center(qnr, centre);
+  zgeo_fixtures::StreetNamePackageSpec spec;
+  for (const StreetNamePoint& n : names)
+    spec.entries.push_back({utf8_of(n.name), stored_offset(n.point.x, centre.x), stored_offset(n.point.y, centre.y)});
+  return zgeo_fixtures::street_name_package_bytes(spec);
+}
+
+}  // namespace
+
+zcore::PackedGeoCoordinate halfway_point(const std::vector<zcore::PackedGeoCoordinate>& points) {
   if (points.size() < 2) return points.empty() ? zcore::PackedGeoCoordinate{} : points[0];
   auto length = [](zcore::PackedGeoCoordinate a, zcore::PackedGeoCoordinate b) {
     return std::hypot(static_cast<double>(static_cast<int32_t>(b.x - a.x)),
@@ -62,42 +131,6 @@ zcore::PackedGeoCoordinate halfway(const std::vector<zcore::PackedGeoCoordinate>
   return points.back();
 }
 
-// An offset from the tile centre in units of 2^kStreetNamesShift, rounded.
-int64_t stored_offset(uint32_t point, uint32_t centre) {
-  const double d = static_cast<double>(static_cast<int32_t>(point - centre));
-  return std::llround(d / (1u << kStreetNamesShift));
-}
-
-zgeo_fixtures::Bytes street_index_body(const std::map<std::u16string, std::vector<zcore::ElementId>>& words) {
-  std::vector<zcore::ElementId> ids;
-  for (const auto& [word, list] : words) ids.insert(ids.end(), list.begin(), list.end());
-  std::sort(ids.begin(), ids.end(), id_before);
-  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-  zgeo_fixtures::StreetIndexSpec spec;
-  spec.languages = {kAnyLanguage};
-  spec.prefix_length = kPrefixLength;
-  spec.segments = ids;
-  for (const auto& [word, list] : words) {  // std::map orders by code
-    spec.names.push_back(utf8_of(word));
-    std::vector<uint32_t> run;
-    for (const zcore::ElementId& id : list)
-      run.push_back(static_cast<uint32_t>(std::lower_bound(ids.begin(), ids.end(), id, id_before) - ids.begin()));
-    spec.runs.push_back(run);
-  }
-  return zgeo_fixtures::street_index_bytes(spec);
-}
-
-zgeo_fixtures::Bytes street_names_body(uint32_t qnr, const std::vector<StreetNamePoint>& names) {
-  zcore::PackedGeoCoordinate centre;
-  zcore::qnr_center(qnr, centre);
-  zgeo_fixtures::StreetNamePackageSpec spec;
-  for (const StreetNamePoint& n : names)
-    spec.entries.push_back({utf8_of(n.name), stored_offset(n.point.x, centre.x), stored_offset(n.point.y, centre.y)});
-  return zgeo_fixtures::street_name_package_bytes(spec);
-}
-
-}  // namespace
-
 bool street_name_before(const std::u16string& a, const std::u16string& b) {
   auto fold = [](char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c; };
   return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
@@ -114,13 +147,22 @@ StreetSearchPackages build_street_search_packages(const RoadNetwork& net, const 
   for (uint32_t i = 0; i < net.elements.size() && i < roads.ids.size(); ++i) {
     const zcore::ElementId id = roads.ids[i].segment();
     if (id.is_none()) continue;
-    const std::string& name = extract.ways[net.elements[i].way_index].road.name;
-    if (name.empty()) continue;
+    const RoadTags& road = extract.ways[net.elements[i].way_index].road;
+    if (road.name.empty()) continue;
     const uint32_t qnr = zcore::qnr_to_level(id.qnr, kStreetSearchLevel);
-    const std::u16string text = utf16_of(name);
-    normaliser.split_words(text.c_str(), 1, kPrefixLength, kAnyLanguage);
+    const std::u16string text = utf16_of(road.name);
     std::set<std::u16string> distinct;
-    for (const char16_t* w : normaliser.words()) distinct.insert(w);
+    const auto add_words = [&](const std::u16string& t) {
+      normaliser.split_words(t.c_str(), 1, kPrefixLength, kAnyLanguage);
+      for (const char16_t* w : normaliser.words()) distinct.insert(w);
+    };
+    add_words(text);
+    for (const std::string& alternative : alternative_names(road)) {
+      const std::u16string alt = utf16_of(alternative);
+      if (alt.empty()) continue;
+      add_words(alt);
+      out.alternatives[qnr][{id.qnr, id.index_word}].push_back(alt);
+    }
     for (const std::u16string& w : distinct) out.words[qnr][w].push_back(id);
     const std::u16string street = squeezed(text);
     if (street.empty()) continue;
@@ -132,7 +174,7 @@ StreetSearchPackages build_street_search_packages(const RoadNetwork& net, const 
 
   for (const auto& [qnr, streets] : first_named)
     for (const auto& [street, first] : streets)
-      out.names[qnr].push_back({street, halfway(net.elements[first.second].points)});
+      out.names[qnr].push_back({street, halfway_point(net.elements[first.second].points)});
   // Postcodes at the mean of their addresses.
   std::map<uint32_t, std::map<std::u16string, std::pair<zcore::PackedGeoCoordinate, std::pair<double, double>>>> codes;
   std::map<std::pair<uint32_t, std::u16string>, uint32_t> counts;
@@ -162,7 +204,11 @@ StreetSearchPackages build_street_search_packages(const RoadNetwork& net, const 
                      [](const StreetNamePoint& a, const StreetNamePoint& b) { return street_name_before(a.name, b.name); });
     out.bodies[{qnr, kStreetNamesPackage}] = street_names_body(qnr, names);
   }
-  for (const auto& [qnr, words] : out.words) out.bodies[{qnr, kStreetIndexPackage}] = street_index_body(words);
+  const std::map<std::pair<uint32_t, uint32_t>, std::vector<std::u16string>> none;
+  for (const auto& [qnr, words] : out.words) {
+    auto alts = out.alternatives.find(qnr);
+    out.bodies[{qnr, kStreetIndexPackage}] = street_index_body(words, alts == out.alternatives.end() ? none : alts->second);
+  }
   return out;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The street search's packages of the sample data, per level-12 QNode:
 // the street index (package 31) over the words of the named road elements
-// whose first part lies in the QNode, and the street names with positions
+// whose first part lies in the QNode (name, alt_name and official_name),
+// with their alternative names under marker 2, and the street names with positions
 // (package 75): each distinct squeezed name at the point halfway along its
 // first element in id order, and each distinct squeezed addr:postcode of the
 // addresses in the QNode at their mean.
@@ -39,10 +40,16 @@ struct StreetSearchPackages {
   // in stored order at their unrounded points.
   std::map<uint32_t, std::map<std::u16string, std::vector<zcore::ElementId>>> words;
   std::map<uint32_t, std::vector<StreetNamePoint>> names;
+  // Per QNode the alternative names (alt_name, official_name) of each
+  // element that has one, by (qnr, index word) of its id.
+  std::map<uint32_t, std::map<std::pair<uint32_t, uint32_t>, std::vector<std::u16string>>> alternatives;
 };
 
 StreetSearchPackages build_street_search_packages(const RoadNetwork& net, const TiledRoads& roads,
                                                   const OsmExtract& extract);
+
+// The point halfway along a polyline, by planar length in map units.
+zcore::PackedGeoCoordinate halfway_point(const std::vector<zcore::PackedGeoCoordinate>& points);
 
 // Code order with ASCII letters folded to upper case: the order the
 // street-name scan assumes.

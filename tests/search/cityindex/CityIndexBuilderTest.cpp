@@ -115,11 +115,14 @@ TEST_F(CityIndexBuilder, PlacesAddressCitiesKeysAndRegions) {
   EXPECT_EQ(r[0].addresses, 2u);
   EXPECT_EQ(r[0].kind, 5u);  // suburb
   EXPECT_EQ(r[0].region, "Monaco");  // level 8 is the smallest; Broken does not count
-  const PackedGeoCoordinate a = at(43.741, 7.411), b = at(43.742, 7.413);
+  // The box of its addresses, stretched to the midpoint of Rue A (43.737 N,
+  // 7.418 E), whose city area the addresses name: south-east of them.
+  const PackedGeoCoordinate a = at(43.741, 7.411), b = at(43.742, 7.413), mid = at(43.737, 7.418);
+  const double slack = 1 << zgeo_osm::kRoadShift;  // the road points' rounding
   EXPECT_EQ(r[0].box.x, a.x);
-  EXPECT_EQ(r[0].box.y, a.y);
-  EXPECT_EQ(r[0].box.width, b.x - a.x);
-  EXPECT_EQ(r[0].box.height, b.y - a.y);
+  EXPECT_NEAR(r[0].box.y, mid.y, slack);
+  EXPECT_NEAR(r[0].box.width, mid.x - a.x, slack);
+  EXPECT_NEAR(r[0].box.y + r[0].box.height, b.y, 1);
   EXPECT_EQ(r[0].x, at(43.740, 7.410).x);
   EXPECT_EQ(r[0].y, at(43.740, 7.410).y);
 

@@ -36,18 +36,10 @@ struct Converted {
 };
 
 const Converted* converted(const std::string& file) {
-  static std::map<std::string, std::unique_ptr<Converted>> done;
-  if (auto it = done.find(file); it != done.end()) return it->second.get();
-  const zgeo_osm::OsmExtract* extract = shared_extract(file);
-  if (!extract) return nullptr;
-  auto c = std::make_unique<Converted>();
-  zgeo_osm::ConvertOptions options;
-  options.input = shared_extract_path(file);
-  options.output = c->cdt = c->dir.path("extract.cdt");
-  zgeo_osm::convert_osm(options);
-  const zgeo_osm::RoadNetwork net = zgeo_osm::build_road_network(*extract, std::nullopt);
-  c->expected = zgeo_osm::build_street_search_packages(net, zgeo_osm::tile_road_network(net, *extract), *extract);
-  return (done[file] = std::move(c)).get();
+  return converted_once<Converted>(file, [](Converted& c, const zgeo_osm::OsmExtract& extract, const auto&) {
+    const zgeo_osm::RoadNetwork net = zgeo_osm::build_road_network(extract, std::nullopt);
+    c.expected = zgeo_osm::build_street_search_packages(net, zgeo_osm::tile_road_network(net, extract), extract);
+  });
 }
 
 class StreetExtracts : public ::testing::TestWithParam<const char*> {};
@@ -76,6 +68,18 @@ TEST_P(StreetExtracts, EveryStreetIndexGivesTheBuildersWordIndex) {
         while (const ElementId* id = index.next_segment()) ids.push_back(*id);
       }
       EXPECT_EQ(read, words) << "QNode " << qnr;
+      // Each element's alternative names, none for the others.
+      const auto alts = c->expected.alternatives.find(qnr);
+      for (const auto& [word, ids] : words)
+        for (const ElementId& id : ids) {
+          std::vector<std::u16string> found;
+          if (index.find_alternatives(id))
+            while (const char16_t* alt = index.next_alternative()) found.push_back(alt);
+          std::vector<std::u16string> expected;
+          if (alts != c->expected.alternatives.end())
+            if (auto it = alts->second.find({id.qnr, id.index_word}); it != alts->second.end()) expected = it->second;
+          EXPECT_EQ(found, expected) << "QNode " << qnr << " element " << std::hex << id.index_word;
+        }
     }
   });
 }
