@@ -7,10 +7,24 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "common/files/GFile.h"
+#include "common/geometry/PackedGeoCoordinate.h"
+#include "fixtures/RoutePairs.h"
 #include "mapdata/store/GMapDataManager.h"
 #include "osm2cdt/Osm2Cdt.h"
+
+// The route pairs of an extract ("andorra", ...) from the shared data.
+inline std::vector<std::pair<zcore::PackedGeoCoordinate, zcore::PackedGeoCoordinate>> read_route_pairs(
+    const std::string& extract) {
+  std::vector<std::pair<zcore::PackedGeoCoordinate, zcore::PackedGeoCoordinate>> pairs;
+  for (const auto& p : zgeo_fixtures::read_route_pairs(std::string(ZGEO_SHARED_DATA_DIR) + "/pairs/pairs-" + extract +
+                                                       ".csv"))
+    pairs.push_back({p.a, p.b});
+  return pairs;
+}
 
 struct ConvertedExtract {
   std::filesystem::path dir;
