@@ -257,6 +257,55 @@ TEST_F(ConnectTest, ThroughPathDetails) {
   EXPECT_EQ(c.edges, zgeo_test::sorted({{fwd(ids.e), kJ, 150, 6, 0}, {ids.s, kJ, 210, 6, 0}}));
 }
 
+// A three-entry path over a start or target element: that element is
+// driven only in part, so its first weight minus its second (negative) is
+// added to the path's cost and length.
+TEST_F(ConnectTest, ThroughPathOverAnEndElement) {
+  const ElementId origin{zcore::kStartOrigin, N::tile()};
+  struct PathRow {
+    const char* what;
+    bool start_is_w;  // else the target is N, the path's inner entry
+    uint32_t cost;
+  } rows[] = {
+      // W touches the junction with its end: its override without bit 23, 40 of 150 m
+      {"the start element as the first entry", true, 300 + 40 - 150},
+      // N is entered from its start: its override with bit 23, 70 of 100 m
+      {"the target element as an inner entry", false, 300 + 70 - 100},
+  };
+  for (const PathRow& r : rows) {
+    SCOPED_TRACE(r.what);
+    build({.paths = {{{'W', true}, {'N', false}, {'2', false}}}});
+    open();
+    if (r.start_is_w) {
+      router->set_endpoints(ids.w, far);
+    } else {
+      router->set_endpoints(far, ids.n);
+    }
+    router->store().set_end_elements(router->start_element(), router->target_element());
+    router->store().set_weight_override(ids.w, 40, 150);
+    router->store().set_weight_override(fwd(ids.n), 70, 100);
+    zcore::Vertex* v = router->store().new_vertex(fwd(ids.w));
+    v->forward_predecessor = origin;
+    ASSERT_TRUE(router->build_connections(v, 0));
+    ASSERT_NE(v->first_edge, nullptr);
+    EXPECT_EQ(v->first_edge->kind, VertexEdge::kThroughPath);
+    EXPECT_EQ(v->first_edge->cost, r.cost);
+    EXPECT_EQ(v->first_edge->path_length, r.cost);
+    router->store().release_vertex(v);
+  }
+}
+
+// The backward chain reaches past the vertex: a path from W ending on the
+// vertex's backward predecessor N allows W.
+TEST_F(ConnectTest, BackwardChainOverPredecessors) {
+  build({.paths = {{{'W', true}, {'N', false}}}});
+  open();
+  const ElementId predecessor = ids.n;
+  const zgeo_test::Connection c = zgeo_test::connect_vertex(*router, ids.e, 1, &predecessor);
+  ASSERT_TRUE(c.ok);
+  EXPECT_EQ(c.edges, zgeo_test::sorted({{ids.w, kJ, 100, 6, 0}, {fwd(ids.n), kJ, 160, 6, 0}, {ids.s, kJ, 160, 6, 0}}));
+}
+
 TEST_F(ConnectTest, StartAndTargetElements) {
   const ElementId origin{zcore::kStartOrigin, N::tile()};
   struct EndRow {
