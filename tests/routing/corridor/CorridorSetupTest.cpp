@@ -7,6 +7,7 @@
 
 #include "common/geometry/GeoDistance.h"
 #include "common/geometry/Qnr.h"
+#include "routing/placement/PlacementNetworks.h"
 #include "routing/router/GRouter.h"
 
 namespace {
@@ -46,6 +47,24 @@ TEST_F(CorridorSetupTest, FailedSearchLeavesTheCorridorOff) {
   EXPECT_FALSE(router.corridor_mode());
   EXPECT_TRUE(router.vias().empty());
   EXPECT_EQ(router.find_quad_dist(quad(kX, kY)), nullptr) << "nothing marked";
+}
+
+// The whole setup over a dataset without a corridor file: the quad search
+// fails, the corridor stays off and no vias appear.
+class CorridorSearchTest : public zgeo_test::RouterNetworkTest {};
+
+TEST_F(CorridorSearchTest, NoCorridorFileLeavesTheSearchUnrestricted) {
+  using Net = zgeo_test::PlacementNetwork;
+  const zcore::ElementId a = net.road(Net::node(0, 0), Net::node(4, 0), 0);
+  const zcore::ElementId b = net.road(Net::node(0, 0, 2), Net::node(4, 0, 2), 0);
+  open_router();
+  ASSERT_EQ(router->prepare(Net::node(1, 0), Net::node(1, 0, 2), 0), zcore::kOk);
+  router->set_endpoints(a, b);
+  router->set_corridor(true, 5, 5);
+  router->setup_corridor(0);
+  EXPECT_FALSE(router->corridor_mode());
+  EXPECT_TRUE(router->vias().empty());
+  EXPECT_TRUE(router->corridor_points().empty());
 }
 
 TEST_F(CorridorSetupTest, PlausibilityOfShortTrips) {
