@@ -54,6 +54,44 @@ TEST_F(NeighbourQuadTest, JunctionCostsTheSameWhateverWasLoadedBefore) {
   EXPECT_EQ(second.edges, expected) << "X's quad loaded before";
 }
 
+// In corridor mode a junction in a far quad is entered only once the
+// search has that quad's distances (the start and target are exempt).
+TEST_F(NeighbourQuadTest, FarJunctionQuadNeedsItsDistancesInCorridorMode) {
+  const PackedGeoCoordinate j{(N::kCol + 1) << 18, (N::kRow << 18) + (1u << 17)};
+  zgeo_test::EdgeNetwork net;
+  const ElementId v = net.road({j.x - (2u << 14), j.y}, j, 6);  // tile 0, its end junction in tile 1
+  const ElementId x = net.road(j, {j.x + (2u << 14), j.y}, 6);
+  const ElementId other = net.road(N::node(0, 4), N::node(1, 4), 8);
+  ASSERT_EQ(open(net.writer()), zcore::kOk);
+  struct Row {
+    const char* what;
+    bool corridor, distances, v_is_start;
+    bool ok;
+  } rows[] = {
+      {"no corridor", false, false, false, true},
+      {"far quad without distances", true, false, false, false},
+      {"far quad with distances", true, true, false, true},
+      {"the start element is exempt", true, false, true, true},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    router = std::make_unique<zcore::GRouter>(manager.get());
+    ASSERT_EQ(router->prepare(N::node(0, 4), N::node(1, 4), 0), zcore::kOk);
+    router->set_endpoints(r.v_is_start ? v : other, other);
+    // radii 0 and 1: tile 1 is neither near the start nor near the target
+    router->set_corridor(r.corridor, 0, 1);
+    ASSERT_TRUE(router->is_far(x.qnr));
+    if (r.distances) {
+      ASSERT_NE(router->quad_dist(x.qnr), nullptr);
+    }
+    const zgeo_test::Connection c = zgeo_test::connect_vertex(*router, fwd(v), 0);
+    EXPECT_EQ(c.ok, r.ok);
+    if (c.ok && !r.v_is_start) {
+      EXPECT_EQ(c.edges, (std::vector<zgeo_test::EdgeRow>{{fwd(x), 0, 100, 6, 0}}));
+    }
+  }
+}
+
 // One quad of four class-6 elements meeting at their starts, a through
 // path from the first to the second.
 zgeo_test::QuadPackages junction_quad(uint32_t qnr) {
