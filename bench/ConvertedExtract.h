@@ -6,19 +6,29 @@
 // absent (`ready` stays false).
 #include <unistd.h>
 
-#include <array>
 #include <atomic>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/files/GFile.h"
+#include "common/geometry/PackedGeoCoordinate.h"
+#include "fixtures/RoutePairs.h"
 #include "mapdata/store/GMapDataManager.h"
 #include "osm2cdt/Osm2Cdt.h"
+
+// The route pairs of an extract ("andorra", ...) from the shared data.
+inline std::vector<std::pair<zcore::PackedGeoCoordinate, zcore::PackedGeoCoordinate>> read_route_pairs(
+    const std::string& extract) {
+  std::vector<std::pair<zcore::PackedGeoCoordinate, zcore::PackedGeoCoordinate>> pairs;
+  for (const auto& p : zgeo_fixtures::read_route_pairs(std::string(ZGEO_SHARED_DATA_DIR) + "/pairs/pairs-" + extract +
+                                                       ".csv"))
+    pairs.push_back({p.a, p.b});
+  return pairs;
+}
 
 struct ConvertedExtract {
   // Sets builder options beyond input and output; `dir` is the scratch folder.
@@ -83,18 +93,3 @@ struct ConvertedExtract {
     box = manager->dataset_bounds(0);
   }
 };
-
-// The route pairs of an extract ("monaco", "andorra", "north-bayreuth"):
-// start latitude, start longitude, target latitude, target longitude in
-// degrees; empty without the shared data.
-inline std::vector<std::array<double, 4>> read_route_pairs(const std::string& name) {
-  std::vector<std::array<double, 4>> pairs;
-  std::ifstream in(std::string(ZGEO_SHARED_DATA_DIR) + "/pairs/pairs-" + name + ".csv");
-  std::string line;
-  std::getline(in, line);  // header
-  while (std::getline(in, line)) {
-    std::array<double, 4> v{};
-    if (std::sscanf(line.c_str(), "%lf,%lf,%lf,%lf", &v[0], &v[1], &v[2], &v[3]) == 4) pairs.push_back(v);
-  }
-  return pairs;
-}

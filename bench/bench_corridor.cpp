@@ -121,10 +121,7 @@ Loaded* load(uint32_t which) {
         l->record_quads.push_back(zcore::qnr_make(x, y, 14));
     }
   for (const auto& v : read_route_pairs(kNames[which])) {
-    const auto quad = [](double lat, double lon) {
-      return zcore::qnr_from_point(zcore::PackedGeoCoordinate::from_packed(zcore::packed_from_degrees(lat, lon)), 14);
-    };
-    const uint32_t s = quad(v[0], v[1]), t = quad(v[2], v[3]);
+    const uint32_t s = zcore::qnr_from_point(v.first, 14), t = zcore::qnr_from_point(v.second, 14);
     zcore::QuadRouting q(manager, &l->table);
     zcore::GVector<uint32_t> corridor;
     if (q.route({}, {}, s, t, 0, 0, corridor, nullptr, nullptr) == 0) l->pairs.push_back({s, t});

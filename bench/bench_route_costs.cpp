@@ -32,9 +32,7 @@ struct Andorra : ConvertedExtract {
 
   Andorra() : ConvertedExtract("andorra.osm.pbf") {
     if (!manager) return;
-    for (const auto& v : read_route_pairs("andorra"))
-      pairs.push_back({PackedGeoCoordinate::from_packed(zcore::packed_from_degrees(v[0], v[1])),
-                       PackedGeoCoordinate::from_packed(zcore::packed_from_degrees(v[2], v[3]))});
+    pairs = read_route_pairs("andorra");
     for (uint32_t y = box.y >> 18; y <= (box.y + box.height) >> 18; ++y)
       for (uint32_t x = box.x >> 18; x <= (box.x + box.width) >> 18; ++x) {
         zcore::GStreetAttrReader reader(manager.get());

@@ -2,12 +2,13 @@
 // link packages. A failed load must leave the quad invalid; a quad that
 // loads must answer every local index and every segment of its link table
 // without reading outside its arrays, and keep its costs, settled bits and
-// links.
+// links; connect answers for every element without reading outside them.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
 #include "fixtures/GuardedBytes.h"
+#include "routing/edges/ConnectRequest.h"
 #include "routing/store/QEntryStorage.h"
 #include "seeds/QEntryFuzzInput.h"
 #include "seeds/StreetAttrFuzzInput.h"
@@ -64,6 +65,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (local != QEntry::kNotCovered && local >= n && !QEntry::is_virtual_index(id.index_word)) std::abort();
     (void)e->is_valid(id);
     (void)e->cost_of(id, 0);
+  }
+  // The edges of every element in both travel directions, forward and
+  // backward, by car and on foot: any answer, nothing read out of bounds.
+  for (uint32_t l = 0; l < n; ++l) {
+    const ElementId id = e->element_at({l, 0});
+    if (id.is_none()) continue;
+    for (uint32_t k = 0; k < 4; ++k) {
+      Vertex* v = store.new_vertex({id.index_word | (k & 1) << 23, id.qnr});
+      if (!v) continue;
+      ConnectRequest request;
+      request.flags = connect_flag::kTurnCosts | ((k & 2) ? connect_flag::kBackward : 0) |
+                      ((l & 4) ? connect_flag::kPedestrian : 0);
+      request.heading = static_cast<int32_t>(l & 7);
+      (void)e->connect(*v, request);
+      store.release_vertex(v);
+    }
   }
   // A second load of a loaded quad answers at once.
   if (!e->load(link_bytes, attr_bytes, o.version, o.format_version)) std::abort();

@@ -7,9 +7,11 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "common/core/ProcessState.h"
 #include "common/files/GFile.h"
+#include "fixtures/RoutePairs.h"
 #include "mapdata/store/GMapDataManager.h"
 #include "osm2cdt/Osm2Cdt.h"
 #include "support/TempDir.h"
@@ -20,6 +22,12 @@ inline const char* const kExtracts[] = {"monaco.osm.pbf", "andorra.osm.pbf", "no
 
 inline std::string shared_data(const std::string& path) { return std::string(ZGEO_SHARED_DATA_DIR) + "/" + path; }
 inline std::string source(const std::string& name) { return shared_data("osm/" + name); }
+
+// The route pairs of an extract ("monaco", ...): ../shared/data/README.md,
+// "Route pairs".
+inline std::vector<zgeo_fixtures::RoutePair> route_pairs(const std::string& extract) {
+  return zgeo_fixtures::read_route_pairs(shared_data("pairs/pairs-" + extract + ".csv"));
+}
 
 template <class Suite>
 class ConvertedExtracts : public ::testing::Test {

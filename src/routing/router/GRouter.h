@@ -140,6 +140,32 @@ class GRouter {
   // Frees the vertices of both visited tables.
   void release_vertices();
 
+  // The edges of a vertex in the search of a direction (routing/edges):
+  // true when the vertex may be expanded (its edge list may stay empty).
+  bool build_connections(Vertex* vertex, uint32_t direction);
+  // Elements the search must not enter; the level-14 quads of the major
+  // ones (packages 53 to 55 and 62) become the penalised major quads.
+  Status set_penalties(const GVector<ElementId>& penalties);
+  const GVector<ElementId>& penalties() const { return m_penalties; }
+
+  // The long-distance corridor (routing/corridor): the quad search from the
+  // start to the target quad, then apply_corridor with its answer.
+  void setup_corridor(uint32_t start_parameter);
+  // Corridor mode, marks, points, display copy and vias from a corridor
+  // search's answer (found false: the search failed).
+  void apply_corridor(bool found, const GVector<uint32_t>& quads, uint32_t start_radius, uint32_t target_radius);
+  void add_corridor_vias();
+  // Appends the points of points[first .. last] that stand out from the
+  // chord by more than a factor of it, recursively.
+  static void simplify_corridor(const GVector<PackedGeoCoordinate>& points, uint32_t first, uint32_t last,
+                                GVector<PackedGeoCoordinate>& out);
+  void set_corridor_display(GVector<GVector<PackedGeoCoordinate>>* list) { m_corridor_display = list; }
+  bool corridor_mode() const { return m_corridor_mode != 0; }
+  const GVector<PackedGeoCoordinate>& corridor_points() const { return m_corridor_points; }
+  const GVector<PackedGeoCoordinate>& vias() const { return m_vias; }
+  // The routing quad's distances when it has an entry (never made here).
+  const QDist* find_quad_dist(uint32_t routing_qnr) const;
+
   // Placement.
   Status load_links(const ElementId& element, State& state, bool with_paths);
   uint32_t is_usable(const ElementId& element, State& state);
@@ -175,6 +201,9 @@ class GRouter {
   bool time_mode() const { return m_time_mode != 0; }
   bool pedestrian() const { return m_pedestrian != 0; }
   int8_t heading() const { return m_heading; }
+  // The route's heading octant; -1 leaves out the heading penalty (the
+  // reference graph prices it per query).
+  void set_heading(int8_t heading) { m_heading = heading; }
   uint32_t straight_m() const { return m_straight_m; }
   uint8_t loop_flag() const { return m_loop_flag; }
   uint8_t loop_order() const { return m_loop_order; }

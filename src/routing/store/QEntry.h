@@ -23,6 +23,8 @@ namespace zcore {
 
 class GMapDataManager;
 class QEntryStorage;
+struct ConnectRequest;
+struct Vertex;
 
 class QEntry : public SimpleHashTable::Entry {
  public:
@@ -109,6 +111,18 @@ class QEntry : public SimpleHashTable::Entry {
 
   // Stamps the quad with the store's next use count (every connect does).
   void note_use();
+
+  // The edges of a vertex whose junction lies in this quad (routing/edges):
+  // true with them linked in front of its edge list, false when the vertex
+  // must not be travelled or its links cannot be read.
+  bool connect(Vertex& vertex, const ConnectRequest& request);
+  // Pedestrian crossings around an element: a and b the link roads met at
+  // its current and its other junction by a road that is none, c the links
+  // to roads above class 1 plus those where either side has flag 0x0100 or
+  // 0x0200. False when the current junction cannot be read.
+  bool count_crossings(const GSegmentAttrPart& attributes, const ElementId& element, uint32_t& a, uint32_t& b,
+                       uint32_t& c);
+  GMapDataManager* manager() const { return m_manager; }
 
   uint32_t qnr() const { return key_lo; }
   uint16_t store_index() const { return m_store_index; }

@@ -173,6 +173,17 @@ Status QEntryStorage::find_attributes(const SegmentLink& link, uint32_t level, G
   return kOk;
 }
 
+Status QEntryStorage::find_attributes(const SegmentLink& link, uint32_t level, GSegmentAttrPart& attr,
+                                     GMapDataManager* manager) {
+  if (manager) {
+    ElementId id = link.segment;
+    if (level == 12) id.index_word |= 0x400000;
+    if (level == 13) id.index_word |= 0x200000;
+    if (QEntry* e = get(id, manager)) e->load(manager, link_package(level));
+  }
+  return find_attributes(link, level, attr);
+}
+
 uint16_t* QEntryStorage::take_predecessors(uint32_t n) {
   const uint32_t bytes = n * static_cast<uint32_t>(sizeof(uint16_t));
   if (!m_blocks || bytes > GBumpBlock::kDataBytes) return nullptr;

@@ -78,6 +78,13 @@ class QEntryStorage : public SimpleHashTable {
   // the level bit of the asking quad's level added: 0 when found, 1 when the
   // quad, its link table or the element is missing.
   Status find_attributes(const SegmentLink& link, uint32_t level, GSegmentAttrPart& attr) const;
+  // The same, first making and loading the linked element's QEntry (with
+  // the level's link package, within the store's limits and, with a
+  // manager, its locality test), so the answer does not depend on which
+  // quads a search loaded before.
+  Status find_attributes(const SegmentLink& link, uint32_t level, GSegmentAttrPart& attr, GMapDataManager* manager);
+  // The link package of a routing level: 69 at 14, 48 at 13, 43 at 12 and 11.
+  static uint32_t link_package(uint32_t level) { return level == 13 ? 48 : (level == 12 || level == 11) ? 43 : 69; }
 
   void set_end_elements(const ElementId& start, const ElementId& target) {
     m_start = start;
