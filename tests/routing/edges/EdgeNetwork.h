@@ -51,17 +51,7 @@ class EdgeNetwork {
     p.length = length;
     m_paths.push_back(p);
   }
-  zgeo_fixtures::RoadNetworkWriter writer() const {
-    std::vector<zgeo_fixtures::RoadSpec> sorted = m_roads;
-    std::sort(sorted.begin(), sorted.end(), [](const auto& x, const auto& y) {
-      return x.id.qnr != y.id.qnr ? x.id.qnr < y.id.qnr : x.id.index_word < y.id.index_word;
-    });
-    zgeo_fixtures::RoadNetworkWriter w;
-    w.set_version(2);
-    for (const auto& r : sorted) w.add(r);
-    for (const auto& p : m_paths) w.add_path(p);
-    return w;
-  }
+  zgeo_fixtures::RoadNetworkWriter writer() const { return sorted_network_writer(m_roads, m_paths); }
 
  private:
   std::vector<zgeo_fixtures::RoadSpec> m_roads;

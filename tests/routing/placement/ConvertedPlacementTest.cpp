@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/geometry/PolylineGeometry.h"
+#include "fixtures/RoutePairs.h"
 #include "mapdata/roads/GSegmentGeometryReader.h"
 #include "mapdata/roads/GStreetAttrReader.h"
 #include "mapdata/roads/RoadElementLookups.h"
@@ -23,22 +24,10 @@ using zcore::ElementId;
 using zcore::GRouter;
 using zcore::PackedGeoCoordinate;
 
-struct Pair {
-  PackedGeoCoordinate a, b;
-};
+using Pair = zgeo_fixtures::RoutePair;
 
 std::vector<Pair> read_pairs(const std::string& extract) {
-  std::vector<Pair> pairs;
-  std::ifstream in(zgeo_test::shared_data("pairs/pairs-" + extract + ".csv"));
-  std::string line;
-  std::getline(in, line);  // lat1,lon1,lat2,lon2
-  while (std::getline(in, line)) {
-    double v[4];
-    if (std::sscanf(line.c_str(), "%lf,%lf,%lf,%lf", &v[0], &v[1], &v[2], &v[3]) != 4) continue;
-    pairs.push_back({PackedGeoCoordinate::from_packed(zcore::packed_from_degrees(v[0], v[1])),
-                     PackedGeoCoordinate::from_packed(zcore::packed_from_degrees(v[2], v[3]))});
-  }
-  return pairs;
+  return zgeo_fixtures::read_route_pairs(zgeo_test::shared_data("pairs/pairs-" + extract + ".csv"));
 }
 
 // Why snapping moved an endpoint off its nearest element: that element's

@@ -14,6 +14,19 @@
 
 namespace zgeo_test {
 
+// A version-2 network writer over the roads in id order, with the paths.
+inline zgeo_fixtures::RoadNetworkWriter sorted_network_writer(
+    std::vector<zgeo_fixtures::RoadSpec> roads, const std::vector<zgeo_fixtures::ThroughPathSpec>& paths = {}) {
+  std::sort(roads.begin(), roads.end(), [](const auto& x, const auto& y) {
+    return x.id.qnr != y.id.qnr ? x.id.qnr < y.id.qnr : x.id.index_word < y.id.index_word;
+  });
+  zgeo_fixtures::RoadNetworkWriter w;
+  w.set_version(2);
+  for (const auto& r : roads) w.add(r);
+  for (const auto& p : paths) w.add_path(p);
+  return w;
+}
+
 class PlacementNetwork {
  public:
   static constexpr uint32_t kCol = 8500, kRow = 6000;
@@ -45,16 +58,7 @@ class PlacementNetwork {
     m_roads.push_back(r);
     return r.id;
   }
-  zgeo_fixtures::RoadNetworkWriter writer() const {
-    std::vector<zgeo_fixtures::RoadSpec> sorted = m_roads;
-    std::sort(sorted.begin(), sorted.end(), [](const auto& x, const auto& y) {
-      return x.id.qnr != y.id.qnr ? x.id.qnr < y.id.qnr : x.id.index_word < y.id.index_word;
-    });
-    zgeo_fixtures::RoadNetworkWriter w;
-    w.set_version(2);
-    for (const auto& r : sorted) w.add(r);
-    return w;
-  }
+  zgeo_fixtures::RoadNetworkWriter writer() const { return sorted_network_writer(m_roads); }
   // A point a few metres beside the road's point at fraction f.
   static zcore::PackedGeoCoordinate beside(zcore::PackedGeoCoordinate a, zcore::PackedGeoCoordinate b, double f) {
     return {a.x + static_cast<uint32_t>(f * (static_cast<double>(b.x) - a.x)) + 96,
