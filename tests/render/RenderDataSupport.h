@@ -16,6 +16,11 @@ namespace zgeo_test {
 inline std::string render_data_path(const std::string& name) { return std::string(ZGEO_RENDER_DATA_DIR) + "/" + name; }
 inline std::string monaco_container() { return render_data_path("monaco.cdt"); }
 inline std::string render_resources() { return render_data_path("resource.db"); }
+// The image tiles of the Monaco view, drawn from monaco.cdt by zgeo-tiles,
+// and the container converted again with their offline packages.
+inline std::string monaco_tile_folder() { return render_data_path("monaco-tiles"); }
+inline std::string monaco_tiled_container() { return render_data_path("monaco-with-tiles.cdt"); }
+inline std::string monaco_package_folder() { return render_data_path("monaco-image-packages"); }
 
 inline bool render_data_present() {
   return std::filesystem::is_regular_file(monaco_container()) && std::filesystem::is_regular_file(render_resources());

@@ -1,4 +1,5 @@
-// zgeo-osm2cdt [--bbox WEST,SOUTH,EAST,NORTH] [--country ISO3] [--city-index DIR] [--quadroute FILE] INPUT OUTPUT.cdt
+// zgeo-osm2cdt [--bbox WEST,SOUTH,EAST,NORTH] [--country ISO3] [--city-index DIR] [--quadroute FILE] [--tiles DIR]
+//              INPUT OUTPUT.cdt
 #include <cstring>
 #include <iostream>
 
@@ -11,7 +12,7 @@ namespace {
 int usage(bool asked) {
   (asked ? std::cout : std::cerr)
       << "usage: zgeo-osm2cdt [--bbox WEST,SOUTH,EAST,NORTH] [--country ISO3] [--city-index DIR] [--quadroute FILE]\n"
-         "                    INPUT OUTPUT.cdt\n"
+         "                    [--tiles DIR] INPUT OUTPUT.cdt\n"
          "  INPUT: OpenStreetMap XML (.osm, .osm.gz, .osm.bz2) or PBF (.osm.pbf); ways whose nodes\n"
          "         the extract does not all hold are converted in the runs of nodes it holds\n"
          "  --bbox: keep what lies inside the box, cutting roads at its border\n"
@@ -19,7 +20,8 @@ int usage(bool asked) {
          "             admin_level=2 boundaries)\n"
          "  --city-index: also write the city index of the extract's places and addresses into DIR\n"
          "  --quadroute: also write the routing corridor file (\"quadroute.dat\"), made from\n"
-         "               the container's motorways, trunks, primaries and ferries\n";
+         "               the container's motorways, trunks, primaries and ferries\n"
+         "  --tiles: also add the offline image packages of DIR (written by zgeo-tiles package)\n";
   return asked ? 0 : 2;
 }
 
@@ -39,6 +41,8 @@ int main(int argc, char** argv) {
       }
     } else if (std::strcmp(argv[i], "--quadroute") == 0 && i + 1 < argc) {
       options.quadroute = argv[++i];
+    } else if (std::strcmp(argv[i], "--tiles") == 0 && i + 1 < argc) {
+      options.tiles = argv[++i];
     } else if (std::strcmp(argv[i], "--country") == 0 && i + 1 < argc) {
       options.country = argv[++i];
     } else if (std::strcmp(argv[i], "--city-index") == 0 && i + 1 < argc) {

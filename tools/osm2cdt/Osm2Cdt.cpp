@@ -3,6 +3,7 @@
 #include "osm2cdt/CountryBoundaries.h"
 #include "osm2cdt/CountryPackage.h"
 #include "osm2cdt/HouseNumbers.h"
+#include "osm2cdt/ImagePackages.h"
 #include "osm2cdt/PoiPackages.h"
 #include "osm2cdt/StreetSearchPackages.h"
 #include "osm2cdt/TmcPackages.h"
@@ -65,6 +66,8 @@ std::optional<GeoBox> parse_box(const std::string& text) {
 ConvertSummary convert_osm(const ConvertOptions& options) {
   const bool with_country = !options.country.empty();
   const uint32_t country = with_country ? country_index_of(options.country) : 0;
+  // Read first, so a bad package folder fails before the long part.
+  const ImagePackages images = options.tiles.empty() ? ImagePackages{} : read_image_package_folder(options.tiles);
   ProgressFn progress;
   if (options.progress) {
     progress = [last = -1](uint64_t done, uint64_t total) mutable {
@@ -128,7 +131,8 @@ ConvertSummary convert_osm(const ConvertOptions& options) {
   for (const auto& [reason, n] : tmc.dropped) summary.dropped[reason] += n;
   const StreetSearchPackages streets = build_street_search_packages(net, roads, extract);
   companions.bodies.insert(streets.bodies.begin(), streets.bodies.end());
-  const CoarseViews coarse = build_coarse_views(net, roads, extract);
+  CoarseViews coarse = build_coarse_views(net, roads, extract);
+  add_image_packages(images, coarse);
   const zgeo_fixtures::Bytes bytes = build_dataset(net, roads, companions, &summary.stats, &coarse);
   summary.bytes = bytes.size();
   write_atomically(options.output, bytes);

@@ -24,6 +24,7 @@ struct ConvertOptions {
   bool progress = false;    // a progress line on stderr while reading
   std::string city_index;   // --city-index DIR: the city index files per country; none when empty
   std::string quadroute;    // the corridor file to write beside the container; empty: none
+  std::string tiles;        // --tiles DIR: offline image packages to add (zgeo-tiles package); none when empty
 };
 
 struct ConvertSummary {

@@ -206,20 +206,31 @@ bool MapFrame::open(const FrameOptions& o, std::string* error) {
   m_fonts_loaded = true;
   zcore::load_font_folder(widen(o.fonts).c_str());
 
-  std::string pattern = (std::filesystem::temp_directory_path() / "zgeo-render-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) {
-    *error = "cannot make a cache folder";
+  std::string cache_root = o.cache_root;
+  if (cache_root.empty()) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "zgeo-render-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+      *error = "cannot make a cache folder";
+      return false;
+    }
+    cache_root = m_cache_root = pattern;
+  }
+  m_manager = std::make_unique<zcore::GMapDataManager>();
+  if (!o.map_server.empty()) {
+    m_manager->set_map_server_host(o.map_server.c_str());
+    m_manager->set_map_server_timeout_ms(5000);
+  }
+  if (!m_manager->set_image_tile_host(o.image_tile_host.c_str())) {
+    *error = "the image-tile host wants one \"%03x\" field, not \"" + o.image_tile_host + "\"";
     return false;
   }
-  m_cache_root = pattern;
-  m_manager = std::make_unique<zcore::GMapDataManager>();
   auto* file = new zcore::GFile;
   if (file->open(widen(o.map).c_str(), zcore::GFile::kOpenReadOnly) != zcore::kOk) {
     delete file;
     *error = "cannot open the map container " + o.map;
     return false;
   }
-  if (m_manager->init(file, widen(m_cache_root).c_str(), 0) != zcore::kOk) {
+  if (m_manager->init(file, widen(cache_root).c_str(), 0) != zcore::kOk) {
     *error = "cannot read the map container " + o.map;
     return false;
   }

@@ -32,6 +32,13 @@ struct FrameOptions {
   bool night = false;
   std::vector<uint16_t> layers;  // a draw-order list in place of the type's
   int32_t time_frames = -1;     // --time N: N more frames timed
+  // Downloads: the map server ("host:port"; empty: none) and the image-tile
+  // host pattern (empty: the manager's default).
+  std::string map_server;
+  std::string image_tile_host;
+  // The disk cache folder, kept after the frame; empty: a temporary folder
+  // removed with the frame.
+  std::string cache_root;
   std::string out;
 };
 

@@ -449,6 +449,42 @@ void GMapDataManager::set_map_server_host(const char* host) {
   apply_map_server_settings();
 }
 
+namespace {
+
+// One "%03x" or "%03X" field; "%%" is a percent sign; nothing else after "%".
+bool is_tile_host_pattern(const std::string& pattern) {
+  uint32_t fields = 0;
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] != '%') continue;
+    if (i + 1 < pattern.size() && pattern[i + 1] == '%') {
+      ++i;
+      continue;
+    }
+    if (pattern.compare(i, 4, "%03x") != 0 && pattern.compare(i, 4, "%03X") != 0) return false;
+    ++fields;
+    i += 3;
+  }
+  return fields == 1;
+}
+
+}  // namespace
+
+bool GMapDataManager::set_image_tile_host(const char* pattern) {
+  const std::string text = pattern ? pattern : "";
+  if (!text.empty() && !is_tile_host_pattern(text)) return false;
+  MutexLock lock(&m_lookup);
+  m_tile_host = text;
+  return true;
+}
+
+std::string GMapDataManager::image_tile_host() const {
+  MutexLock lock(&m_lookup);
+  if (!m_tile_host.empty()) return m_tile_host;
+  const std::string host = m_host;
+  const size_t dot = host.find('.');
+  return "t%03x" + (dot == std::string::npos ? "." + host : host.substr(dot));
+}
+
 void GMapDataManager::set_map_server_timeout_ms(uint32_t ms) {
   MutexLock lock(&m_lookup);
   MutexLock poll_lock(&m_poll);

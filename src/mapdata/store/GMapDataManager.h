@@ -20,6 +20,7 @@
 // re-entered from a completion callback inside poll walks its own sources.
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 #include "common/text/GString.h"
 #include "common/containers/GVector.h"
@@ -188,6 +189,14 @@ class GMapDataManager {
   void set_map_server_host(const char* host);
   void set_map_server_timeout_ms(uint32_t ms);
   const char* map_server_host() const { return m_host; }
+  // The image-tile host: a pattern with one three-digit hexadecimal field
+  // ("%03x" or "%03X", filled per tile with its host number; "%%" stands for
+  // "%"), e.g. "t%03x.localhost:8080". A pattern with no such field, more
+  // than one or any other "%" is refused (false) and the previous one kept;
+  // an empty one goes back to the default: the map server's host with its
+  // first label replaced by "t%03x".
+  bool set_image_tile_host(const char* pattern);
+  std::string image_tile_host() const;
   uint32_t map_server_timeout_ms() const { return m_timeout_ms; }
   // Under the lookup mutex and then the poll mutex: while downloads are
   // on, lets the map-server client complete and start transfers.
@@ -276,6 +285,7 @@ class GMapDataManager {
   static constexpr uint32_t kHostBytes = 64;  // as the client keeps
   char m_host[kHostBytes] = {};
   uint32_t m_timeout_ms = 0;
+  std::string m_tile_host;  // empty: made from m_host
   // The cached country quadtree of this manager's data.
   CountryCache m_countries{this};
 

@@ -15,24 +15,16 @@
 #include "render/RenderDataSupport.h"
 #include "render/layers/SkyPicture.h"
 #include "render/text/FontList.h"
+#include "render/tools/ToolRun.h"
 #include "support/TempDir.h"
 
 namespace {
 
 using zgeo_test::TempDir;
 
-struct ToolRun {
-  int exit_code;
-  std::string messages;
-};
+using zgeo_test::ToolRun;
 
-ToolRun run(const std::string& command, const TempDir& dir) {
-  const std::string log = dir.path("messages.txt");
-  const int status = std::system((command + " >" + log + " 2>&1").c_str());
-  std::ifstream in(log);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text};
-}
+ToolRun run(const std::string& command, const TempDir& dir) { return zgeo_test::run_tool(command, dir); }
 
 std::string render_command(const std::string& map, const std::string& res, const std::string& center,
                            const std::string& size, const std::string& out) {

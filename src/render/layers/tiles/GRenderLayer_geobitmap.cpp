@@ -121,8 +121,7 @@ void GRenderLayer_geobitmap::set_vector_outline(const void* document, uint32_t s
 
 void GRenderLayer_geobitmap::begin_draw(GMapRenderer& renderer, uint16_t /*id*/) {
   m_manager = renderer.manager();
-  // Nothing selects the low-detail form, so tiles decode as 32-bit pixels.
-  m_compact = false;
+  m_compact = m_low_detail;
   m_flat = m_compact || renderer.tilt() == 0;
   const uint32_t z = renderer.get_zoom_level();
   m_step = static_cast<uint16_t>(z < 7 ? (7 - z) / 2 : 0);
@@ -146,6 +145,26 @@ void GRenderLayer_geobitmap::begin_draw(GMapRenderer& renderer, uint16_t /*id*/)
       m_view.y -= kShiftY;
     }
   }
+  if (!m_flat && has_vector_outline()) draw_outline_over_view(renderer);
+}
+
+void GRenderLayer_geobitmap::draw_outline_over_view(GMapRenderer& renderer) {
+  GGfx* gfx = renderer.gfx();
+  if (!gfx) return;
+  const GGeoRect& box = renderer.visible_box();
+  const PackedGeoCoordinate corners[4] = {{box.x, box.y + box.height},
+                                          {box.x + box.width, box.y + box.height},
+                                          {box.x + box.width, box.y},
+                                          {box.x, box.y}};
+  GfxPoint screen[4];
+  for (int i = 0; i < 4; ++i) screen[i] = renderer.tilt_point(renderer.project_flat(corners[i], 8), 8);
+  // The document's view box stands for the visible rectangle.
+  const int32_t side = std::clamp(std::max(gfx->width(), gfx->height()), 1, 1024);
+  std::unique_ptr<BMCacheEntry> picture(
+      svg_entry(m_outline.data(), static_cast<uint32_t>(m_outline.size()), side, side, 0, 0));
+  if (!picture) return;
+  static constexpr double kUv[8] = {0, 0, 1, 0, 1, 1, 0, 1};
+  gfx->draw_image_transformed(screen, kUv, 4, picture.get());
 }
 
 void GRenderLayer_geobitmap::end_draw(GMapRenderer& /*renderer*/, uint16_t /*id*/) {

@@ -4,7 +4,7 @@
 // from the disk cache or downloaded from the image-tile host. Decoded tiles
 // are kept in a bitmap cache trimmed to the tiles of the last frame; tiles
 // the host reported absent show a placeholder picture (resource item 28).
-// Nothing is drawn in tilted views.
+// Tilted views draw no tiles (only the vector outline, when one is set).
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -62,14 +62,23 @@ class GRenderLayer_geobitmap : public GRenderLayer {
   bool has_missing_tiles() const { return !m_wanted.empty() || !m_pending.empty(); }
   void request_missing_tiles();
 
-  // The image-tile host pattern (a URL prefix with one hexadecimal field);
-  // empty: made from the map server's host.
+  // The image-tile host pattern of this layer (a URL prefix with one
+  // hexadecimal field); empty: the manager's image-tile host.
   void set_tile_host(const std::string& host) { m_tile_host = host; }
   const std::string& tile_host() const { return m_tile_host; }
 
-  // An SVG document drawn over the view instead of bitmaps (owned copy).
+  // An SVG document drawn instead of bitmaps (owned copy): stretched over
+  // each tile of codes other than 34 and 96 to 99, and over the whole view
+  // in tilted views.
   void set_vector_outline(const void* document, uint32_t size);
   bool has_vector_outline() const { return !m_outline.empty(); }
+  // The renderer's low-detail test, which nothing in the system turns on:
+  // on, tiles decode as 3-byte R, G, B (format 4) and tilted views draw
+  // them as in flat ones.
+  void set_low_detail(bool on) { m_low_detail = on; }
+  // Five-word records of the frame; every frame start empties the list.
+  void add_frame_record(const std::array<uint32_t, 5>& record) { m_frame_list.push_back(record); }
+  const std::vector<std::array<uint32_t, 5>>& frame_list() const { return m_frame_list; }
 
   uint32_t code() const { return m_code; }
   uint16_t resolution_step() const { return m_step; }
@@ -112,6 +121,7 @@ class GRenderLayer_geobitmap : public GRenderLayer {
   std::unique_ptr<SimpleHashTable> m_cache;
   bool m_flat = true;
   bool m_compact = false;
+  bool m_low_detail = false;
   uint16_t m_step = 0;
   uint32_t m_code;
   TileRect m_view;
@@ -132,6 +142,8 @@ class GRenderLayer_geobitmap : public GRenderLayer {
 
  private:
   void draw_placeholder(GMapRenderer& renderer, const struct TileCorners& c);
+  // The vector outline over the visible area, tilted like the map.
+  void draw_outline_over_view(GMapRenderer& renderer);
 };
 
 }  // namespace zcore

@@ -20,21 +20,9 @@ struct GeobitmapRequest {
   GMemQNodeFile* sink;
 };
 
-namespace {
-
-// The image-tile host made from the map server's host: its first label
-// becomes the numbered tile host.
-std::string default_tile_host(const char* map_host) {
-  std::string host = map_host ? map_host : "";
-  const size_t dot = host.find('.');
-  return "t%03x" + (dot == std::string::npos ? "." + host : host.substr(dot));
-}
-
-}  // namespace
-
 std::string GRenderLayer_geobitmap::tile_base_url() const {
   if (!m_manager) return {};
-  std::string host = m_tile_host.empty() ? default_tile_host(m_manager->map_server_host()) : m_tile_host;
+  const std::string host = m_tile_host.empty() ? m_manager->image_tile_host() : m_tile_host;
   return "http://" + host + "/jpg/";
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -15,7 +16,9 @@
 #include <thread>
 
 #include "common/geometry/Qnr.h"
+#include "common/resources/ResourceFile.h"
 #include "fixtures/JpegWriter.h"
+#include "fixtures/MapResourceWriter.h"
 #include "mapdata/ManagerFixture.h"
 #include "render/GMapRenderer.h"
 #include "render/RenderTestSupport.h"
@@ -249,4 +252,37 @@ TEST_F(GeobitmapDownloads, ALayerThatGoesFirstWithdrawsItsRequests) {
   // No completion reaches the layer that went.
   poll_until(manager, [] { return false; }, 300ms);
   EXPECT_FALSE(std::filesystem::exists(tile_file(qnr, 0)));
+}
+
+TEST_F(GeobitmapDownloads, ATileTheHostLacksShowsThePlaceholder) {
+  // Item 28 as zgeo-mkres writes it, read when the layer is made.
+  files.dir.write("resource.db", zgeo_fixtures::write_map_resources(zgeo_fixtures::default_map_resources({})));
+  ASSERT_EQ(ResourceFile::instance().open(files.dir.u16("resource.db").c_str()), 0u);
+  Session s;
+  open(s, true);
+  GRenderLayer_geobitmap& layer = *s.layer;
+  ASSERT_TRUE(layer.has_placeholder_document());
+  // Map type 1 draws the tiles whole; the level-14 node covers the whole
+  // 64 x 64 view at this resolution.
+  s.r.set_map_type(1);
+  layer.begin_draw(s.r, 96);
+  layer.draw_qnode(s.r, 96, qnr);
+  EXPECT_EQ(s.canvas.count_not(0xFF000000), 0) << "nothing to draw yet";
+  ASSERT_TRUE(poll_until(s.manager, [&] { return layer.pending_tiles().empty(); }));
+  ASSERT_TRUE(holds(layer.missing_tiles(), {qnr, 0})) << "404: absent";
+  layer.begin_draw(s.r, 96);
+  layer.draw_qnode(s.r, 96, qnr);
+  layer.end_draw(s.r, 96);
+  // The placeholder's greys (ground, hatching, frame) over the tile's part
+  // of the view (the view's centre lies near the tile's edge).
+  int32_t covered = 0;
+  for (uint32_t p : s.canvas.pixels) {
+    if (p == 0xFF000000) continue;
+    ++covered;
+    const int r = p & 0xFF, g = (p >> 8) & 0xFF, b = (p >> 16) & 0xFF;
+    ASSERT_TRUE(r >= 0xa0 && r <= 0xe4 && std::abs(g - r) <= 12 && std::abs(b - (r - 8)) <= 12)
+        << std::hex << p;
+  }
+  EXPECT_GT(covered, 64 * 64 / 2);
+  EXPECT_EQ(layer.cached_tiles(), 0u);
 }

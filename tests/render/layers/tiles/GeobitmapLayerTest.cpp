@@ -105,6 +105,11 @@ class GeobitmapLayer : public zgeo_test::ManagerTest {
     r.refresh_projection();
     ASSERT_EQ(r.collect_visible_qnodes(), 0u);
   }
+  void start_tilted(GMapRenderer& r, Canvas& canvas, uint32_t resolution) {
+    start(r, canvas, resolution);
+    r.set_tilt(60);
+    r.refresh_projection();
+  }
 
   // Centres a map-type-1 view on the level-15 node and draws it with the
   // layer; answers the screen points at the middle of the node's quarters
@@ -366,4 +371,58 @@ TEST_F(GeobitmapLayer, AbsentTilesShowThePlaceholder) {
   EXPECT_EQ(small->format, uint32_t{kImageRgba});
   EXPECT_TRUE(near(reinterpret_cast<const uint32_t*>(small->pixels)[64 * 128 + 40], grey) ||
               near(reinterpret_cast<const uint32_t*>(small->pixels)[64 * 128 + 40], hatch));
+}
+
+// Nothing in the system sets the vector outline, the low-detail test or the
+// frame list; direct calls do.
+TEST_F(GeobitmapLayer, TiltedViewsDrawTheOutlineOverTheVisibleArea) {
+  Canvas canvas(128, 128);
+  GMapRenderer r;
+  start_tilted(r, canvas, 0x400000);
+  CountingLayer layer(96);
+  static const char kOutline[] =
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\"><rect width=\"10\" height=\"10\" "
+      "fill=\"#ff0000\"/></svg>";
+  layer.begin_draw(r, 96);
+  EXPECT_EQ(canvas.count_not(0xFF000000), 0) << "no outline, nothing drawn";
+  layer.set_vector_outline(kOutline, sizeof kOutline - 1);
+  layer.begin_draw(r, 96);
+  EXPECT_FALSE(layer.flat());
+  // The view's rectangle, tilted: it covers the bottom of the screen from
+  // edge to edge and narrows towards the horizon.
+  EXPECT_EQ(canvas.at(64, 120), 0xFF0000FFu);
+  EXPECT_EQ(canvas.at(2, 120), 0xFF0000FFu);
+  const int32_t red = canvas.count_not(0xFF000000);
+  EXPECT_GT(red, 128 * 128 / 3);
+  EXPECT_LT(red, 128 * 128);
+  layer.draw_qnode(r, 96, node15);
+  EXPECT_TRUE(layer.loads.empty()) << "still no tiles in tilted views";
+  // Flat, the outline is not drawn over the view.
+  Canvas flat_canvas(128, 128);
+  GMapRenderer flat;
+  start(flat, flat_canvas, 0x400000);
+  layer.begin_draw(flat, 96);
+  EXPECT_EQ(flat_canvas.count_not(0xFF000000), 0);
+}
+
+TEST_F(GeobitmapLayer, LowDetailDecodesThreeBytePixelsAndDrawsTiltedViews) {
+  Canvas canvas(128, 128);
+  GMapRenderer r;
+  start_tilted(r, canvas, 0x800000);
+  GRenderLayer_geobitmap layer(96);
+  layer.add_frame_record({1, 2, 3, 4, 5});
+  ASSERT_EQ(layer.frame_list().size(), 1u);
+  layer.set_low_detail(true);
+  layer.begin_draw(r, 96);
+  EXPECT_TRUE(layer.frame_list().empty()) << "emptied at the frame start";
+  EXPECT_TRUE(layer.compact());
+  EXPECT_TRUE(layer.flat());
+  const uint32_t sub = 4;
+  BMCacheEntry* tile = layer.get_tile(node15, &manager, &sub);
+  ASSERT_TRUE(tile);
+  EXPECT_EQ(tile->format, uint32_t{kImageRgb24});
+  layer.set_low_detail(false);
+  layer.begin_draw(r, 96);
+  EXPECT_FALSE(layer.compact());
+  EXPECT_FALSE(layer.flat());
 }
