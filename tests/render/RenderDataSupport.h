@@ -16,6 +16,8 @@ namespace zgeo_test {
 inline std::string render_data_path(const std::string& name) { return std::string(ZGEO_RENDER_DATA_DIR) + "/" + name; }
 inline std::string monaco_container() { return render_data_path("monaco.cdt"); }
 inline std::string render_resources() { return render_data_path("resource.db"); }
+// The same extract converted with --country MCO: package 82 over its roads.
+inline std::string monaco_country_container() { return render_data_path("monaco-mco.cdt"); }
 
 inline bool render_data_present() {
   return std::filesystem::is_regular_file(monaco_container()) && std::filesystem::is_regular_file(render_resources());
