@@ -12,14 +12,14 @@
 #include "render/layers/roads/StreetPolyEntry.h"
 #include "render/layers/route/GRenderLayer_route.h"
 #include "render/layers/route/GRenderLayer_route_composite.h"
-#include "render/layers/route/PlainRoute.h"
+#include "render/PlainRoute.h"
 #include "render/layers/route/PointNearSegment.h"
 #include "render/selection/GSelArea.h"
 
 using namespace zcore;
 using zgeo_test::OverlayTest;
-using zgeo_test::PlainLeg;
-using zgeo_test::PlainRoute;
+using zgeo_render::PlainLeg;
+using zgeo_render::PlainRoute;
 
 namespace {
 

@@ -1,11 +1,11 @@
 #pragma once
-// A route written by a test: legs of element ids, a geometry and corridor
+// A route written by a test or a tool: legs of element ids, a geometry and corridor
 // lists in plain vectors, seen through the route layer's view.
 #include <vector>
 
 #include "render/layers/route/RouteView.h"
 
-namespace zgeo_test {
+namespace zgeo_render {
 
 struct PlainLeg {
   std::vector<zcore::ElementId> elements;
@@ -42,4 +42,4 @@ class PlainRoute : public zcore::RouteView {
   mutable std::vector<std::vector<zcore::RoutePointList>> m_lists;
 };
 
-}  // namespace zgeo_test
+}  // namespace zgeo_render
