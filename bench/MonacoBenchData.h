@@ -12,6 +12,7 @@
 #include "fixtures/TestFonts.h"
 #include "osm2cdt/Osm2Cdt.h"
 #include "render/MapFrame.h"
+#include "render/PoiSymbolIcons.h"
 
 namespace zgeo_bench {
 
@@ -26,8 +27,10 @@ struct MonacoData {
     options.input = extract;
     options.output = dir + "/monaco.cdt";
     zgeo_osm::convert_osm(options);
-    const zgeo_fixtures::Bytes res = zgeo_fixtures::write_map_resources(
-        zgeo_fixtures::default_map_resources(zgeo_fixtures::read_file(zgeo_fixtures::dejavu_sans_path())));
+    zgeo_fixtures::MapResources resources =
+        zgeo_fixtures::default_map_resources(zgeo_fixtures::read_file(zgeo_fixtures::dejavu_sans_path()));
+    resources.icons = zgeo_render::poi_icons(zgeo_render::default_symbols_dir(), nullptr);
+    const zgeo_fixtures::Bytes res = zgeo_fixtures::write_map_resources(resources);
     std::ofstream(dir + "/resource.db", std::ios::binary).write(reinterpret_cast<const char*>(res.data()),
                                                                   static_cast<std::streamsize>(res.size()));
     ready = true;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 namespace zgeo_render {
 namespace {
@@ -84,6 +85,20 @@ double symbol_width(const std::string& root) {
 }  // namespace
 
 const PoiSymbol* poi_symbols() { return kSymbols; }
+
+std::string default_symbols_dir() {
+  std::string cache;
+  if (const char* c = std::getenv("ZGEO_CACHE_DIR"); c && *c) {
+    cache = c;
+  } else if (const char* x = std::getenv("XDG_CACHE_HOME"); x && *x) {
+    cache = std::string(x) + "/zgeo";
+  } else if (const char* h = std::getenv("HOME"); h && *h) {
+    cache = std::string(h) + "/.cache/zgeo";
+  }
+  const std::string dir = cache + "/openstreetmap-carto-common/usr/share/openstreetmap-carto-common/symbols";
+  std::error_code ignored;
+  return !cache.empty() && std::filesystem::is_directory(dir, ignored) ? dir : std::string();
+}
 
 zgeo_fixtures::Bytes poi_icon_document(uint32_t colour, const std::string& symbol) {
   char head[400];

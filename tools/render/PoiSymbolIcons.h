@@ -28,6 +28,10 @@ const PoiSymbol* poi_symbols();
 // when the symbol is empty.
 zgeo_fixtures::Bytes poi_icon_document(uint32_t colour, const std::string& symbol);
 
+// Where scripts/setup unpacks the symbols ($ZGEO_CACHE_DIR, else
+// $XDG_CACHE_HOME/zgeo, else ~/.cache/zgeo); empty when it is not there.
+std::string default_symbols_dir();
+
 // The 51 icons from a symbols folder (empty: every icon neutral). The
 // categories whose file could not be read are appended to `missing`.
 std::vector<zgeo_fixtures::Bytes> poi_icons(const std::string& symbols_dir, std::vector<uint32_t>* missing);
