@@ -12,7 +12,7 @@
 #include "fixtures/TestFonts.h"
 #include "osm2cdt/Osm2Cdt.h"
 #include "render/MapFrame.h"
-#include "render/PoiSymbolIcons.h"
+#include "fixtures/PoiSymbolIcons.h"
 
 namespace zgeo_bench {
 
@@ -29,7 +29,7 @@ struct MonacoData {
     zgeo_osm::convert_osm(options);
     zgeo_fixtures::MapResources resources =
         zgeo_fixtures::default_map_resources(zgeo_fixtures::read_file(zgeo_fixtures::dejavu_sans_path()));
-    resources.icons = zgeo_render::poi_icons(zgeo_render::default_symbols_dir(), nullptr);
+    resources.icons = zgeo_fixtures::poi_icons(zgeo_fixtures::default_symbols_dir(), nullptr);
     const zgeo_fixtures::Bytes res = zgeo_fixtures::write_map_resources(resources);
     std::ofstream(dir + "/resource.db", std::ios::binary).write(reinterpret_cast<const char*>(res.data()),
                                                                   static_cast<std::streamsize>(res.size()));

@@ -9,7 +9,7 @@
 
 #include "fixtures/MapResourceWriter.h"
 #include "fixtures/TestFonts.h"
-#include "render/PoiSymbolIcons.h"
+#include "fixtures/PoiSymbolIcons.h"
 
 int main(int argc, char** argv) {
   std::string font, symbols, output;
@@ -36,9 +36,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::vector<uint32_t> missing;
-  resources.icons = zgeo_render::poi_icons(symbols, &missing);
+  resources.icons = zgeo_fixtures::poi_icons(symbols, &missing);
   for (uint32_t c : missing) {
-    std::cerr << "zgeo-mkres: no symbol " << zgeo_render::poi_symbols()[c].file << " for category " << c
+    std::cerr << "zgeo-mkres: no symbol " << zgeo_fixtures::poi_symbols()[c].file << " for category " << c
               << " (a neutral icon instead)\n";
   }
   const zgeo_fixtures::Bytes out = zgeo_fixtures::write_map_resources(resources);
