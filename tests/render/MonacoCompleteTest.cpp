@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "common/core/ProcessState.h"
 #include "common/geometry/Qnr.h"
 #include "mapdata/names/GPoiReader.h"
 #include "mapdata/store/GMapDataManager.h"
@@ -27,7 +28,12 @@ struct View {
 
 class MonacoComplete : public ::testing::TestWithParam<View> {};
 
+// The street table's buckets depend on how many tables the process made
+// before (the XOR masks come from a process-wide counter), and with them
+// the order in which streets are drawn: every frame starts from a clean
+// process, so the goldens do not depend on the tests run before.
 bool open_complete(zgeo_render::MapFrame& frame, zgeo_render::CompleteOverlays& overlays, double mpp, bool night) {
+  zcore::reset_process_state();
   zgeo_render::FrameOptions o = zgeo_test::monaco_options();
   o.resolution = zgeo_render::resolution_for_metres_per_pixel(mpp);
   o.night = night;
@@ -38,8 +44,8 @@ bool open_complete(zgeo_render::MapFrame& frame, zgeo_render::CompleteOverlays& 
 
 TEST_P(MonacoComplete, Golden) {
   ZGEO_REQUIRE_RENDER_DATA();
-  zgeo_render::MapFrame frame;
   zgeo_render::CompleteOverlays overlays;
+  zgeo_render::MapFrame frame;
   ASSERT_TRUE(open_complete(frame, overlays, GetParam().mpp, GetParam().night));
   EXPECT_GT(overlays.walk.elements.size(), 3u);
   frame.draw();

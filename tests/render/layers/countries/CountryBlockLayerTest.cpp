@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "common/core/ProcessState.h"
 #include "common/geometry/Qnr.h"
 #include "common/geometry/QnrTile.h"
 #include "fixtures/CountryQuadtreeWriter.h"
@@ -97,6 +98,7 @@ TEST(CountryBlockMonaco, GoldenOfTheExtractsCountryPackages) {
   if (!std::filesystem::is_regular_file(zgeo_test::monaco_country_container())) GTEST_SKIP() << "no country conversion";
   zgeo_render::FrameOptions o = zgeo_test::monaco_options();
   o.map = zgeo_test::monaco_country_container();
+  zcore::reset_process_state();  // street order, as in the complete frames
   o.resolution = zgeo_render::resolution_for_metres_per_pixel(20);
   zgeo_render::MapFrame frame;
   std::string error;
