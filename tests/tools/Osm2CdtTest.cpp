@@ -1564,7 +1564,7 @@ TEST(Osm2CdtMonaco, PointsOfInterestPerCategoryMatchTheTaggedNodesAndWays) {
   for (const zgeo_osm::OsmPoi& p : extract.pois) {
     ++tagged[p.category];
     const PackedGeoCoordinate at = zgeo_osm::map_point(p.location, 0);
-    expected.push_back({p.category, p.name, at});
+    expected.push_back({p.category, p.name, at, p.phone});
     low = {std::min(low.x, at.x), std::min(low.y, at.y)};
     high = {std::max(high.x, at.x), std::max(high.y, at.y)};
   }
