@@ -41,7 +41,6 @@ namespace {
 
 constexpr double kFix = 0.00390625;
 
-
 void add_points(agg::path_storage& path, const GfxPoint* pts, int32_t n, int32_t ox, int32_t oy) {
   path.move_to((pts[0].x + ox * 256.0) * kFix, (pts[0].y + oy * 256.0) * kFix);
   for (int32_t i = 1; i < n; ++i) path.line_to((pts[i].x + ox * 256.0) * kFix, (pts[i].y + oy * 256.0) * kFix);
