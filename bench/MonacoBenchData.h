@@ -9,6 +9,7 @@
 #include "fixtures/MapResourceWriter.h"
 #include "fixtures/TestFonts.h"
 #include "render/MapFrame.h"
+#include "fixtures/PoiSymbolIcons.h"
 
 namespace zgeo_bench {
 
@@ -17,8 +18,10 @@ struct MonacoData {
   MonacoData() : extract("monaco.osm.pbf", ConvertedExtract::kConvertOnly) {
     if (!extract.ready) return;
     dir = extract.dir;
-    const zgeo_fixtures::Bytes res = zgeo_fixtures::write_map_resources(
-        zgeo_fixtures::default_map_resources(zgeo_fixtures::read_file(zgeo_fixtures::dejavu_sans_path())));
+    zgeo_fixtures::MapResources resources =
+        zgeo_fixtures::default_map_resources(zgeo_fixtures::read_file(zgeo_fixtures::dejavu_sans_path()));
+    resources.icons = zgeo_fixtures::poi_icons(zgeo_fixtures::default_symbols_dir(), nullptr);
+    const zgeo_fixtures::Bytes res = zgeo_fixtures::write_map_resources(resources);
     std::ofstream(dir + "/resource.db", std::ios::binary).write(reinterpret_cast<const char*>(res.data()),
                                                                   static_cast<std::streamsize>(res.size()));
     ready = true;

@@ -12,6 +12,8 @@
 #include "render/RenderTestSupport.h"
 #include "render/gfx/RenderGlobals.h"
 #include "render/layers/TMCRenderLayer.h"
+#include "render/layers/arrow/GRenderLayer_arrow.h"
+#include "render/layers/route/GRenderLayer_route_composite.h"
 
 namespace {
 
@@ -85,10 +87,12 @@ TEST_F(GMapRendererBasics, LayerIdsAndTables) {
   EXPECT_EQ(r.get_layer(0x8002), nullptr);
   EXPECT_EQ(r.get_layer(0xC000), nullptr);
   EXPECT_EQ(r.get_layer(200), nullptr);
-  // The traffic layer is the only special layer built so far.
+  // The draw order makes the route composite, the arrow and the traffic
+  // layer; variant 2 has no class.
   EXPECT_NE(dynamic_cast<zcore::TMCRenderLayer*>(r.get_layer(0x4003)), nullptr);
   EXPECT_EQ(r.get_layer(0x4002), nullptr);
-  EXPECT_EQ(r.get_layer(0x4000), nullptr);
+  EXPECT_NE(dynamic_cast<zcore::GRenderLayer_route_composite*>(r.get_layer(0x4000)), nullptr);
+  EXPECT_NE(dynamic_cast<zcore::GRenderLayer_arrow*>(r.get_layer(0x4001)), nullptr);
   for (uint32_t type = 0; type < 4; ++type) {
     r.set_map_type(type);
     EXPECT_EQ(r.get_layer(0x4002), nullptr) << type;

@@ -22,6 +22,9 @@ inline std::string monaco_tile_folder() { return render_data_path("monaco-tiles"
 inline std::string monaco_tiled_container() { return render_data_path("monaco-with-tiles.cdt"); }
 inline std::string monaco_package_folder() { return render_data_path("monaco-image-packages"); }
 
+// The same extract converted with --country MCO: package 82 over its roads.
+inline std::string monaco_country_container() { return render_data_path("monaco-mco.cdt"); }
+
 inline bool render_data_present() {
   return std::filesystem::is_regular_file(monaco_container()) && std::filesystem::is_regular_file(render_resources());
 }

@@ -222,12 +222,14 @@ struct ReadPoi {
   uint32_t category = 0;
   std::string name;
   zcore::PackedGeoCoordinate point;
+  std::string second;  // the second text (the phone number)
   bool operator<(const ReadPoi& o) const {
-    return std::tie(category, name, point.x, point.y) < std::tie(o.category, o.name, o.point.x, o.point.y);
+    return std::tie(category, name, point.x, point.y, second) < std::tie(o.category, o.name, o.point.x, o.point.y, o.second);
   }
   bool operator==(const ReadPoi& o) const { return !(*this < o) && !(o < *this); }
   friend void PrintTo(const ReadPoi& p, std::ostream* os) {
-    *os << p.category << " \"" << p.name << "\" " << std::hex << p.point.x << "," << p.point.y << std::dec;
+    *os << p.category << " \"" << p.name << "\" " << std::hex << p.point.x << "," << p.point.y << std::dec << " \""
+        << p.second << "\"";
   }
 };
 
@@ -252,7 +254,7 @@ inline std::vector<ReadPoi> read_poi_package(zcore::GMapDataManager& manager, ui
     for (uint32_t i = 0; i < n; ++i) {
       zcore::PoiRecord record;
       EXPECT_EQ(poi.read_next(reader, record), zcore::kOk);
-      out.push_back({c, utf8(record.name), {record.x, record.y}});
+      out.push_back({c, utf8(record.name), {record.x, record.y}, utf8(record.phone)});
     }
   }
   return out;

@@ -708,17 +708,19 @@ TEST_F(Osm2CdtTest, CountryPackageGivesRoadTilesTheCountry) {
 // One road and points of interest: two restaurants, a restaurant building
 // (a closed way) and a hotel in one level-14 tile, a heliport and a station
 // in another, an unnamed bakery, an underground car park, and nodes that
-// are no points of interest.
+// are no points of interest. Phone numbers: a phone tag (Le Louis), a
+// contact:phone (the Pavillon building), both (the heliport: phone wins),
+// and an empty phone beside a contact:phone (the station).
 const char* kPoiFixture = R"(<?xml version='1.0' encoding='UTF-8'?>
 <osm version='0.6' generator='test'>
   <node id='1' lat='43.735' lon='7.410'/>
   <node id='2' lat='43.736' lon='7.411'/>
-  <node id='101' lat='43.7361' lon='7.4121'><tag k='amenity' v='restaurant'/><tag k='name' v='Le Louis'/></node>
+  <node id='101' lat='43.7361' lon='7.4121'><tag k='amenity' v='restaurant'/><tag k='name' v='Le Louis'/><tag k='phone' v='+377 98 06 88 64'/></node>
   <node id='102' lat='43.7362' lon='7.4122'><tag k='amenity' v='fast_food'/><tag k='name' v='Quick'/></node>
   <node id='103' lat='43.7363' lon='7.4123'><tag k='tourism' v='hotel'/><tag k='name' v='Hôtel de Paris'/></node>
   <node id='104' lat='43.7364' lon='7.4124'><tag k='shop' v='bakery'/></node>
-  <node id='105' lat='43.7260' lon='7.4300'><tag k='aeroway' v='aerodrome'/><tag k='name' v='Héliport'/></node>
-  <node id='106' lat='43.7265' lon='7.4305'><tag k='railway' v='station'/><tag k='name' v='Gare'/></node>
+  <node id='105' lat='43.7260' lon='7.4300'><tag k='aeroway' v='aerodrome'/><tag k='name' v='Héliport'/><tag k='contact:phone' v='+377 92 05 00 50'/><tag k='phone' v='+377 92 05 00 10'/></node>
+  <node id='106' lat='43.7265' lon='7.4305'><tag k='railway' v='station'/><tag k='name' v='Gare'/><tag k='phone' v=''/><tag k='contact:phone' v='3635'/></node>
   <node id='107' lat='43.7366' lon='7.4126'><tag k='amenity' v='parking'/><tag k='parking' v='underground'/></node>
   <node id='108' lat='43.7367' lon='7.4127'><tag k='amenity' v='bench'/></node>
   <node id='109' lat='43.7368' lon='7.4128'><tag k='shop' v='no'/><tag k='name' v='Closed'/></node>
@@ -728,7 +730,7 @@ const char* kPoiFixture = R"(<?xml version='1.0' encoding='UTF-8'?>
   <node id='113' lat='43.7371' lon='7.4129'/>
   <way id='10'><nd ref='1'/><nd ref='2'/><tag k='highway' v='primary'/></way>
   <way id='20'><nd ref='110'/><nd ref='111'/><nd ref='112'/><nd ref='113'/><nd ref='110'/>
-    <tag k='building' v='yes'/><tag k='amenity' v='restaurant'/><tag k='name' v='Pavillon'/></way>
+    <tag k='building' v='yes'/><tag k='amenity' v='restaurant'/><tag k='name' v='Pavillon'/><tag k='contact:phone' v='+377 93 30 00 00'/></way>
   <way id='21'><nd ref='110'/><nd ref='999'/><tag k='shop' v='bakery'/></way>
   <relation id='40'><member type='way' ref='10' role='from'/><member type='node' ref='2' role='via'/>
     <member type='way' ref='10' role='to'/><tag k='type' v='restriction'/><tag k='restriction' v='no_u_turn'/></relation>
@@ -737,22 +739,25 @@ const char* kPoiFixture = R"(<?xml version='1.0' encoding='UTF-8'?>
 </osm>
 )";
 
-TEST_F(Osm2CdtTest, PointsOfInterestReadBackByCategoryWithNames) {
+TEST_F(Osm2CdtTest, PointsOfInterestReadBackByCategoryWithNamesAndPhones) {
   const std::string out = dir.path("poi.cdt");
   const zgeo_osm::ConvertSummary summary = convert(write("poi.osm", kPoiFixture), out);
   EXPECT_EQ(summary.pois, (std::map<uint32_t, uint32_t>{{16, 1}, {22, 3}, {23, 1}, {38, 1}, {41, 1}, {43, 1}}));
   EXPECT_EQ(summary.dropped.at("point of interest: way with nodes missing from the extract"), 1u);
   EXPECT_EQ(summary.dropped.at("turn restriction for other vehicles only (not written)"), 1u);
   EXPECT_EQ(summary.turn_restrictions, 1u);  // no U-turn, which the links never offer anyway
-  auto poi = [&](uint32_t category, const char* name, double lat, double lon) {
+  auto poi = [&](uint32_t category, const char* name, double lat, double lon, const char* phone = "") {
     return ReadPoi{category, name, zgeo_osm::map_point({static_cast<int32_t>(std::lround(lon * 1e7)),
-                                                        static_cast<int32_t>(std::lround(lat * 1e7))}, 0)};
+                                                        static_cast<int32_t>(std::lround(lat * 1e7))}, 0), phone};
   };
-  const std::vector<ReadPoi> town = {poi(16, "", 43.7366, 7.4126), poi(22, "Le Louis", 43.7361, 7.4121),
-                                     poi(22, "Quick", 43.7362, 7.4122), poi(22, "Pavillon", 43.7370, 7.4130),
+  const std::vector<ReadPoi> town = {poi(16, "", 43.7366, 7.4126),
+                                     poi(22, "Le Louis", 43.7361, 7.4121, "+377 98 06 88 64"),
+                                     poi(22, "Quick", 43.7362, 7.4122),
+                                     poi(22, "Pavillon", 43.7370, 7.4130, "+377 93 30 00 00"),
                                      poi(23, "", 43.7364, 7.4124),
                                      poi(38, "Hôtel de Paris", 43.7363, 7.4123)};
-  const std::vector<ReadPoi> port = {poi(41, "Gare", 43.7265, 7.4305), poi(43, "Héliport", 43.7260, 7.4300)};
+  const std::vector<ReadPoi> port = {poi(41, "Gare", 43.7265, 7.4305, "3635"),
+                                     poi(43, "Héliport", 43.7260, 7.4300, "+377 92 05 00 10")};
   read_dataset(out, at(43.72, 7.39), at(43.75, 7.45), [&](zcore::GMapDataManager& manager) {
     EXPECT_EQ(manager.package_level(68, false), 14u);
     EXPECT_EQ(manager.package_level(30, false), 11u);
@@ -1559,7 +1564,7 @@ TEST(Osm2CdtMonaco, PointsOfInterestPerCategoryMatchTheTaggedNodesAndWays) {
   for (const zgeo_osm::OsmPoi& p : extract.pois) {
     ++tagged[p.category];
     const PackedGeoCoordinate at = zgeo_osm::map_point(p.location, 0);
-    expected.push_back({p.category, p.name, at});
+    expected.push_back({p.category, p.name, at, p.phone});
     low = {std::min(low.x, at.x), std::min(low.y, at.y)};
     high = {std::max(high.x, at.x), std::max(high.y, at.y)};
   }

@@ -226,6 +226,12 @@ constexpr PoiRule kPoiRules[] = {
 
 }  // namespace
 
+std::string poi_phone(const TagSource& tags) {
+  const char* phone = tags.get("phone");
+  if (!phone || !*phone) phone = tags.get("contact:phone");
+  return text_of(phone);
+}
+
 std::optional<uint32_t> map_poi_category(const TagSource& tags) {
   for (const PoiRule& rule : kPoiRules) {
     const char* v = tags.get(rule.key);

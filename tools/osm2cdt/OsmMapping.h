@@ -79,6 +79,10 @@ std::optional<uint32_t> parse_house_number(std::string_view value, std::string* 
 // keep. The first matching rule of the table wins.
 std::optional<uint32_t> map_poi_category(const TagSource& tags);
 
+// A point of interest's second text: its phone tag, else contact:phone;
+// empty without either.
+std::string poi_phone(const TagSource& tags);
+
 // A printable name of a category for the summary ("restaurant", ...).
 const char* poi_category_name(uint32_t category);
 

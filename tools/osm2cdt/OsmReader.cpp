@@ -43,7 +43,8 @@ class RoadHandler : public osmium::handler::Handler {
     }
     if (std::optional<uint32_t> category = map_poi_category(OsmiumTags(node.tags()))) {
       const char* name = node.tags().get_value_by_key("name");
-      m_out.pois.push_back({node.id(), {loc.x(), loc.y()}, *category, name ? name : ""});
+      m_out.pois.push_back({node.id(), {loc.x(), loc.y()}, *category, name ? name : "", false,
+                            poi_phone(OsmiumTags(node.tags()))});
     }
   }
 
@@ -176,7 +177,7 @@ class RoadHandler : public osmium::handler::Handler {
       return;
     }
     const char* name = way.tags().get_value_by_key("name");
-    m_out.pois.push_back({way.id(), *centre, *category, name ? name : "", true});
+    m_out.pois.push_back({way.id(), *centre, *category, name ? name : "", true, poi_phone(OsmiumTags(way.tags()))});
   }
 
   // Restrictions for cars; those of other vehicles only are counted.

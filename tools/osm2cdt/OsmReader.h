@@ -43,6 +43,7 @@ struct OsmPoi {
   uint32_t category = 0;
   std::string name;
   bool way = false;
+  std::string phone;  // the second text: phone, else contact:phone
 };
 
 // An address point: a node, or a way (a building, an area) at the mean of

@@ -23,6 +23,7 @@ PoiPackages build_poi_packages(const OsmExtract& extract, const std::optional<Ge
       point.dx = static_cast<int64_t>(p.x) - static_cast<int64_t>(centre.x);
       point.dy = static_cast<int64_t>(p.y) - static_cast<int64_t>(centre.y);
       point.name = poi.name;
+      point.second = poi.phone;
       nodes[qnr][poi.category].push_back(std::move(point));
       if (pkg.package == kPoiPackages[0].package) {
         ++out.per_category[poi.category];

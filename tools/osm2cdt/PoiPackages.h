@@ -3,7 +3,7 @@
 // categories 35 to 45 that coarser views and searches use) at level 11 and
 // 10 (43 to 45) at level 8, each one package per QNode through the fixture
 // library's POI writer. Points are exact (shift 0), relative to the centre
-// of their tile, with their names.
+// of their tile, with their names and phone numbers as second texts.
 #include <cstdint>
 #include <map>
 #include <optional>

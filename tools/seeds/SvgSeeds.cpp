@@ -2,6 +2,7 @@
 // and a few documents at the limits (entities, deep groups, huge numbers).
 #include <string>
 
+#include "fixtures/PoiSymbolIcons.h"
 #include "fixtures/SvgCorpus.h"
 #include "seeds/SeedRegistry.h"
 
@@ -19,5 +20,13 @@ ZGEO_SEEDS(fuzz_svg) {
   add(deep + "<path d=\"M0 0L9 9\" stroke=\"red\"/>");
   add("<svg viewBox=\"0 0 24 24\"><path d=\"M1e300 0C1e11 1e11 -1e11 1e11 0 0z\" stroke=\"red\" stroke-width=\"1e9\""
       " stroke-linejoin=\"round\"/><rect width=\"1e-300\" height=\"9\" fill=\"url(#x)\"/></svg>");
+  // The point-of-interest badges of the resource file: the neutral dot and
+  // a symbol's shapes scaled into the badge.
+  for (const std::string& symbol :
+       {std::string(), std::string("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"14\" height=\"14\">"
+                                   "<path d=\"M 1 0 L 13 7 L 1 14 z\"/></svg>")}) {
+    const zgeo_fixtures::Bytes badge = zgeo_fixtures::poi_icon_document(0x734A08, symbol);
+    seeds.push_back(badge);
+  }
   return seeds;
 }

@@ -20,13 +20,8 @@
 #include "render/gfx/RenderGlobals.h"
 
 namespace zcore {
-namespace {
 
-constexpr double kFix = 0.00390625;
-
-// The rasteriser set, reset and clipped to the bound clip, when `gfx` is the
-// GGfx it draws for; null otherwise.
-RasterSet* prepared(const GGfx& gfx) {
+RasterSet* prepared_raster_set(const GGfx& gfx) {
   RasterSet* r = raster_set();
   if (!r || current_gfx() != &gfx || !gfx.pixels()) return nullptr;
   r->rasteriser.reset();
@@ -37,14 +32,18 @@ RasterSet* prepared(const GGfx& gfx) {
   return r;
 }
 
-void add_points(agg::path_storage& path, const GfxPoint* pts, int32_t n, int32_t ox, int32_t oy) {
-  path.move_to((pts[0].x + ox * 256.0) * kFix, (pts[0].y + oy * 256.0) * kFix);
-  for (int32_t i = 1; i < n; ++i) path.line_to((pts[i].x + ox * 256.0) * kFix, (pts[i].y + oy * 256.0) * kFix);
-}
-
 void render_solid(RasterSet& r, uint32_t colour) {
   r.solid.color(agg_colour(colour));
   agg::render_scanlines(r.rasteriser, r.scanline, r.solid);
+}
+
+namespace {
+
+constexpr double kFix = 0.00390625;
+
+void add_points(agg::path_storage& path, const GfxPoint* pts, int32_t n, int32_t ox, int32_t oy) {
+  path.move_to((pts[0].x + ox * 256.0) * kFix, (pts[0].y + oy * 256.0) * kFix);
+  for (int32_t i = 1; i < n; ++i) path.line_to((pts[i].x + ox * 256.0) * kFix, (pts[i].y + oy * 256.0) * kFix);
 }
 
 // Image source for AGG's filters with clamped (repeated) edges: 32-bit
@@ -108,7 +107,7 @@ void render_image(RasterSet& r, const BMCacheEntry& image, Interpolator& interpo
 }  // namespace
 
 void GGfx::fill_path_aa(const GfxPoint* points, int32_t count, uint32_t colour) {
-  RasterSet* r = prepared(*this);
+  RasterSet* r = prepared_raster_set(*this);
   if (!r || !points || count < 1) return;
   const double ox = m_viewport_x * 256.0, oy = m_viewport_y * 256.0;
   r->rasteriser.move_to_d((points[0].x + ox) * kFix, (points[0].y + oy) * kFix);
@@ -117,7 +116,7 @@ void GGfx::fill_path_aa(const GfxPoint* points, int32_t count, uint32_t colour) 
 }
 
 void GGfx::draw_aa_path(const GfxPoint* points, int32_t count, uint32_t colour, int32_t width, uint8_t closed) {
-  RasterSet* r = prepared(*this);
+  RasterSet* r = prepared_raster_set(*this);
   if (!r || !points || count < 1) return;
   agg::path_storage path;
   add_points(path, points, count, m_viewport_x, m_viewport_y);
@@ -130,7 +129,7 @@ void GGfx::draw_aa_path(const GfxPoint* points, int32_t count, uint32_t colour, 
 
 void GGfx::draw_aa_polyline(const GfxPoint* points, int32_t count, int32_t width, uint32_t colour,
                             uint8_t inner_line, uint32_t inner_colour) {
-  RasterSet* r = prepared(*this);
+  RasterSet* r = prepared_raster_set(*this);
   if (!r || !points || count < 1) return;
   agg::path_storage path;
   add_points(path, points, count, 0, 0);
@@ -151,7 +150,7 @@ void GGfx::draw_aa_polyline(const GfxPoint* points, int32_t count, int32_t width
 void GGfx::draw_image_transformed(const GfxPoint* corners, const double* uv, int32_t count,
                                   const BMCacheEntry* image) {
   if (count != 3 && count != 4) return;
-  RasterSet* r = prepared(*this);
+  RasterSet* r = prepared_raster_set(*this);
   if (!r || !corners || !uv || !image || !image->pixels || image->width == 0 || image->height == 0) return;
   const int32_t bpp = bytes_per_pixel(image->format);
   if (bpp != 2 && bpp != 4) return;

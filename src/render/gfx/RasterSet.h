@@ -27,4 +27,12 @@ struct RasterSet {
   agg::scanline_u8 scanline;
 };
 
+class GGfx;
+
+// The process-wide set, reset and clipped to the bound clip, when `gfx` is
+// the GGfx it draws for; null otherwise.
+RasterSet* prepared_raster_set(const GGfx& gfx);
+// Renders what the rasteriser holds in one colour.
+void render_solid(RasterSet& r, uint32_t colour);
+
 }  // namespace zcore

@@ -5,6 +5,10 @@
 
 #include "render/GMapRenderer.h"
 #include "render/layers/TMCRenderLayer.h"
+#include "render/layers/arrow/GRenderLayer_arrow.h"
+#include "render/layers/countries/GRenderLayer_CountryBlock.h"
+#include "render/layers/poi/GRenderLayer_poi.h"
+#include "render/layers/route/GRenderLayer_route_composite.h"
 #include "render/layers/roads/RoadLayerMakers.h"
 #include "render/layers/tiles/GRenderLayer_geobitmap.h"
 
@@ -25,6 +29,8 @@ constexpr uint32_t kHighestCode = 105;
 //   47-49, 69, 73-76, 86-90 and 95 have no class.
 // A code's entry is set when its class lands; until then it creates nothing.
 GRenderLayer* make_geobitmap(uint32_t code) { return new (std::nothrow) GRenderLayer_geobitmap(code); }
+GRenderLayer* make_poi_layer(uint32_t code) { return new (std::nothrow) GRenderLayer_poi(code); }
+GRenderLayer* make_country_block_layer(uint32_t) { return new (std::nothrow) GRenderLayer_CountryBlock(); }
 
 constexpr std::array<RenderLayerMaker, kHighestCode + 1> kMakers = [] {
   std::array<RenderLayerMaker, kHighestCode + 1> m{};
@@ -34,15 +40,18 @@ constexpr std::array<RenderLayerMaker, kHighestCode + 1> kMakers = [] {
   m[50] = make_rail_layer;
   m[70] = make_stattr_layer;
   for (uint32_t code : {27u, 34u, 96u, 97u, 98u, 99u}) m[code] = make_geobitmap;
+  for (uint32_t code : {10u, 30u, 68u}) m[code] = make_poi_layer;
+  m[82] = make_country_block_layer;
   return m;
 }();
 
-GRenderLayer* make_traffic_layer() { return new (std::nothrow) TMCRenderLayer(nullptr); }
+GRenderLayer* make_traffic_layer(GMapRenderer*) { return new (std::nothrow) TMCRenderLayer(nullptr); }
+GRenderLayer* make_route_composite(GMapRenderer*) { return new (std::nothrow) GRenderLayer_route_composite(); }
+GRenderLayer* make_arrow_layer(GMapRenderer* renderer) { return new (std::nothrow) GRenderLayer_arrow(renderer); }
 
-using SpecialMaker = GRenderLayer* (*)();
-// Variants 0 (route composite) and 1 (maneuver arrow) are set when their
-// classes land; variant 2 has none.
-constexpr SpecialMaker kSpecialMakers[4] = {nullptr, nullptr, nullptr, make_traffic_layer};
+using SpecialMaker = GRenderLayer* (*)(GMapRenderer* renderer);
+// Variant 2 has no class.
+constexpr SpecialMaker kSpecialMakers[4] = {make_route_composite, make_arrow_layer, nullptr, make_traffic_layer};
 
 }  // namespace
 
@@ -63,7 +72,7 @@ Status createRenderLayer(uint32_t id, GMapRenderer* renderer) {
 Status createSpecialRenderLayer(uint32_t id, GMapRenderer* renderer) {
   const uint32_t variant = id & 0xFF;
   if ((id & 0xC000) != 0x4000 || variant >= 4 || !kSpecialMakers[variant] || !renderer) return kUnknownLayerType;
-  GRenderLayer* layer = kSpecialMakers[variant]();
+  GRenderLayer* layer = kSpecialMakers[variant](renderer);
   if (!layer) return kOutOfMemory;
   const Status s = renderer->set_layer(static_cast<uint16_t>(id), layer, true);
   if (s != kOk) delete layer;

@@ -6,6 +6,8 @@
 #include "render/layers/GRenderLayer.h"
 #include "render/layers/RenderLayerFactory.h"
 #include "render/layers/TMCRenderLayer.h"
+#include "render/layers/arrow/GRenderLayer_arrow.h"
+#include "render/layers/route/GRenderLayer_route_composite.h"
 
 namespace {
 
@@ -57,7 +59,11 @@ TEST(RenderLayerFactory, SpecialLayers) {
   // Created again, the owned layer is replaced (and freed).
   EXPECT_EQ(zcore::createSpecialRenderLayer(0x4003, &r), 0u);
   EXPECT_NE(r.get_layer(0x4003), nullptr);
-  for (uint32_t id : {0x4000u, 0x4001u, 0x4002u, 0x4004u, 0x0003u, 0x8003u}) {
+  EXPECT_EQ(zcore::createSpecialRenderLayer(0x4000, &r), 0u);
+  EXPECT_NE(dynamic_cast<zcore::GRenderLayer_route_composite*>(r.get_layer(0x4000)), nullptr);
+  EXPECT_EQ(zcore::createSpecialRenderLayer(0x4001, &r), 0u);
+  EXPECT_NE(dynamic_cast<zcore::GRenderLayer_arrow*>(r.get_layer(0x4001)), nullptr);
+  for (uint32_t id : {0x4002u, 0x4004u, 0x0003u, 0x8003u}) {
     EXPECT_EQ(zcore::createSpecialRenderLayer(id, &r), zcore::kUnknownLayerType) << id;
   }
   EXPECT_EQ(r.get_layer(0x4002), nullptr);
