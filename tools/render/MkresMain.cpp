@@ -1,5 +1,6 @@
 // zgeo-mkres --font FILE.ttf OUTPUT: writes the renderer's resource file:
-// item 0 the face, items 1 and 2 the day and night sky pictures, item 28
+// item 0 the face, items 1 and 2 the day and night sky pictures, items 3
+// to 27 the road shields, item 28
 // the image-tile placeholder, item 29 the icon documents read with the face.
 #include <cstdio>
 #include <iostream>

@@ -5,6 +5,7 @@
 
 #include "render/GMapRenderer.h"
 #include "render/layers/TMCRenderLayer.h"
+#include "render/layers/roadlabels/RoadLabelMakers.h"
 #include "render/layers/roads/RoadLayerMakers.h"
 #include "render/layers/tiles/GRenderLayer_geobitmap.h"
 
@@ -33,6 +34,9 @@ constexpr std::array<RenderLayerMaker, kHighestCode + 1> kMakers = [] {
   m[62] = make_ferry_layer;
   m[50] = make_rail_layer;
   m[70] = make_stattr_layer;
+  for (uint32_t code : {5u, 15u}) m[code] = make_highwayinfo_layer;
+  for (uint32_t code : {35u, 63u}) m[code] = make_streetinfo_layer;
+  m[71] = make_exit_layer;
   for (uint32_t code : {27u, 34u, 96u, 97u, 98u, 99u}) m[code] = make_geobitmap;
   return m;
 }();
