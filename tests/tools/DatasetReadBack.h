@@ -115,6 +115,19 @@ inline void walk_elements(ReadDataset& d) {
   }
 }
 
+// The box around every point of the network's elements.
+inline void network_box(const zgeo_osm::RoadNetwork& net, zcore::PackedGeoCoordinate* low,
+                        zcore::PackedGeoCoordinate* high) {
+  *low = {~0u, ~0u};
+  *high = {0, 0};
+  for (const auto& e : net.elements) {
+    for (const auto& p : e.points) {
+      *low = {std::min(low->x, p.x), std::min(low->y, p.y)};
+      *high = {std::max(high->x, p.x), std::max(high->y, p.y)};
+    }
+  }
+}
+
 // Opens the dataset at `path` with the map-data manager (offline, a fresh
 // cache) and runs f on it before it shuts down.
 inline void with_dataset(const std::string& path, const std::function<void(zcore::GMapDataManager&)>& f) {

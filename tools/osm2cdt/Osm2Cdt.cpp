@@ -4,6 +4,7 @@
 #include "osm2cdt/CountryPackage.h"
 #include "osm2cdt/HouseNumbers.h"
 #include "osm2cdt/PoiPackages.h"
+#include "osm2cdt/RoadLabelPackages.h"
 #include "osm2cdt/StreetSearchPackages.h"
 #include "osm2cdt/TmcPackages.h"
 
@@ -123,7 +124,8 @@ ConvertSummary convert_osm(const ConvertOptions& options) {
   for (const auto& [reason, n] : tmc.dropped) summary.dropped[reason] += n;
   const StreetSearchPackages streets = build_street_search_packages(net, roads, extract);
   companions.bodies.insert(streets.bodies.begin(), streets.bodies.end());
-  const CoarseViews coarse = build_coarse_views(net, roads, extract);
+  CoarseViews coarse = build_coarse_views(net, roads, extract);
+  add_road_label_packages(build_road_label_packages(net, roads, extract), coarse, summary.dropped);
   const zgeo_fixtures::Bytes bytes = build_dataset(net, roads, companions, &summary.stats, &coarse);
   summary.bytes = bytes.size();
   write_atomically(options.output, bytes);

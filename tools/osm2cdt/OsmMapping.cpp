@@ -163,6 +163,8 @@ std::optional<RoadTags> map_road_tags(const TagSource& tags, std::string* reason
   if (const char* maxspeed = tags.get("maxspeed")) road.maxspeed_kmh = parse_maxspeed_kmh(maxspeed);
   road.name = text_of(tags.get("name"));
   road.ref = text_of(tags.get("ref"));
+  road.destination = text_of(tags.get("destination"));
+  road.destination_ref = text_of(tags.get("destination:ref"));
   return road;
 }
 

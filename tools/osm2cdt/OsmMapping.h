@@ -24,6 +24,8 @@ struct RoadTags {
   uint32_t maxspeed_kmh = 0;     // 0 unknown
   std::string name;              // name
   std::string ref;               // ref (route names), ';' separated as in OSM
+  std::string destination;       // destination, ';' separated (signposts of links)
+  std::string destination_ref;   // destination:ref, ';' separated
 };
 
 // A tag lookup over one way's tags: the value or null.
