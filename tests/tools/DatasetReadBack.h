@@ -6,6 +6,7 @@
 // independent of the engine's own geometry walk, which is compared to it).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
