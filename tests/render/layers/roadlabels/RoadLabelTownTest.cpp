@@ -4,7 +4,15 @@
 #include <gtest/gtest.h>
 
 #include "fixtures/ExitPackageWriter.h"
+#include "fixtures/ResourceWriter.h"
+#include "fixtures/ShieldImages.h"
 #include "fixtures/StreetInfoWriter.h"
+#include "fixtures/TestFonts.h"
+#include "common/core/ProcessState.h"
+#include "render/MapResources.h"
+#include "render/text/FontList.h"
+#include "support/ImageCompare.h"
+#include "support/TempDir.h"
 #include "render/layers/GRenderLayer_labels.h"
 #include "render/layers/roadlabels/ExitLabel.h"
 #include "render/layers/roadlabels/GRenderLayer_exit.h"
@@ -23,8 +31,9 @@ class RoadLabelTown : public zgeo_test::RoadTownTest {
   // Package 63 naming every street of the town ("Street 53/0" ...), with
   // the road numbers "A 8/E 80" on the class-0 street; and package 71 with
   // the records given.
-  void with_labels(std::vector<zgeo_fixtures::ExitRecordSpec> exits) {
-    extra_packages = [exits](uint32_t q) {
+  void with_labels(std::vector<zgeo_fixtures::ExitRecordSpec> exits,
+                   std::map<std::pair<uint32_t, uint32_t>, std::string> names = {}) {
+    extra_packages = [exits, names](uint32_t q) {
       zgeo_fixtures::StreetInfoSpec spec;
       spec.mode = 3;
       spec.qnr = q;
@@ -33,7 +42,9 @@ class RoadLabelTown : public zgeo_test::RoadTownTest {
         zgeo_fixtures::StreetSegmentSpec seg;
         seg.id = zgeo_fixtures::implicit_segment_id(q, 0, s.package - 53, s.index);
         seg.name = static_cast<uint32_t>(spec.names.size());
-        spec.names.push_back("Street " + std::to_string(s.package) + "-" + std::to_string(s.index));
+        const auto named = names.find({s.package, s.index});
+        spec.names.push_back(named != names.end() ? named->second
+                                                  : "Street " + std::to_string(s.package) + "-" + std::to_string(s.index));
         if (s.package == 53) seg.texts = {0, 1};
         spec.segments.push_back(seg);
       }
@@ -169,6 +180,49 @@ TEST_F(RoadLabelTown, DescriptionLinesOnlyWhenAsked) {
   std::fill(canvas->pixels.begin(), canvas->pixels.end(), 0xFF000000);
   renderer->draw();
   EXPECT_TRUE(renderer->labels().exit_labels().empty());
+}
+
+// The whole town at zoom 13 with its names, an Arabic one among them
+// (shaped, right to left), one-way arrows, the shield of the motorway's
+// numbers and the exit badge, in the DejaVu face. Reviewed by eye.
+TEST_F(RoadLabelTown, GoldenOfTheNamedTown) {
+  // "Shari' al-Malik" (King Street) on the class-4 street.
+  const std::string arabic = "\xd8\xb4\xd8\xa7\xd8\xb1\xd8\xb9 \xd8\xa7\xd9\x84\xd9\x85\xd9\x84\xd9\x83";
+  // The one-way class-2 street's short name leaves room for arrows.
+  with_labels({exit(0, "58")}, {{{57, 0}, arabic}, {{55, 1}, "One way"}});
+  open();
+  zgeo_test::TempDir dir;
+  zgeo_fixtures::ResourceWriter writer;
+  writer.add(1, zcore::kBuiltInFontItem, zgeo_fixtures::read_file(zgeo_fixtures::dejavu_sans_path()));
+  writer.add_parts(1, zcore::kFontPartsItem, {{1, 2, 3, 4}});
+  for (const auto& [item, doc] : zgeo_fixtures::shield_images()) writer.add(1, item, doc);
+  dir.write("resource.db", writer.build());
+  ASSERT_EQ(zcore::load_map_resources(dir.u16("resource.db").c_str()), zcore::kOk);
+  view(13);
+  renderer->draw();
+  // Arrows (the attribute layer's blue) on the one-way class-2 street,
+  // none on the two-way streets of class 2 and up.
+  auto blue_on_row = [&](int32_t dy) {
+    const int32_t y = pixel(0, dy).y;
+    int32_t n = 0;
+    for (int32_t x = 0; x < kW; ++x)
+      for (int32_t r = y - 3; r <= y + 3; ++r) {
+        const uint32_t p = canvas->at(x, r);
+        // Blended into the yellow fill: more blue than red.
+        n += (p >> 16 & 0xFF) > (p & 0xFF);
+      }
+    return n;
+  };
+  EXPECT_GT(blue_on_row(-10000), 10);
+  EXPECT_EQ(blue_on_row(-20000), 0);
+  zgeo_render::Image image;
+  image.width = kW;
+  image.height = kH;
+  image.pixels = canvas->pixels;
+  EXPECT_TRUE(zgeo_test::matches_golden(image, std::string(ZGEO_SOURCE_DIR) + "/tests/render/golden",
+                                        "road_labels_town"));
+  zcore::release_fonts();
+  zcore::reset_process_state();
 }
 
 // Frames of the town whose street-information and exit packages (both

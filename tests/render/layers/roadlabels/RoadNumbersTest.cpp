@@ -170,6 +170,16 @@ TEST_F(Shields, AShieldImageIsReadOnceAndReused) {
   EXPECT_EQ(size, 0u);
 }
 
+TEST_F(Shields, ShieldTextColoursOfTheColourTables) {
+  // White on the dark shields (parameter 2), black on the light ones (3),
+  // by day and by night; no colour of 0 that would write nothing.
+  for (bool night : {false, true}) {
+    renderer->set_night_colors(night);
+    EXPECT_EQ(renderer->labels().get_param(renderer.get(), 2), 0xFFFFFFFFu) << night;
+    EXPECT_EQ(renderer->labels().get_param(renderer.get(), 3), 0xFF000000u) << night;
+  }
+}
+
 TEST_F(Shields, EveryWrittenShieldIsACompleteDocument) {
   const auto docs = zgeo_fixtures::shield_images();
   EXPECT_EQ(docs.size(), 25u);

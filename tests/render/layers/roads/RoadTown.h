@@ -135,6 +135,7 @@ class RoadTownTest : public ManagerTest {
     for (auto& [package, bytes] : extra_packages(qnr)) table.push_back({package, 14, 0, 0xFF});
     HeaderWriter header;
     header.format_version(format_version).package_table(table).u8(16, static_cast<uint8_t>(attr_version));
+    header.encoding_name("UTF-8");
     ASSERT_EQ(init(manager, header.body(), tree), 0u);
     canvas = std::make_unique<Canvas>(kW, kH);
     renderer = std::make_unique<zcore::GMapRenderer>();
