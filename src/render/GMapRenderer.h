@@ -98,6 +98,12 @@ class GMapRenderer : public GMapView {
   int32_t get_icon_size() const { return GIconCache::get_icon_size(m_zoom); }
   uint8_t* get_svg_icon(const void* document, uint32_t length, int32_t width, int32_t height);
   GIconCache* icon_cache() const { return m_icons.get(); }
+  // The SVG document of a road shield (country, shape) and its size: from
+  // the icon table's label entry, else read from the resources (a miss of
+  // another country than 245 sets the table's sweep flag) and kept there.
+  // Null, size 0, when the pair has no image or the item is no complete SVG
+  // document.
+  uint8_t* get_shield_image(uint32_t country, uint32_t shape, uint32_t* size);
 
   // Projection: set_scale with the current resolution, then the callbacks.
   void refresh_projection();

@@ -152,8 +152,8 @@ TEST_F(GMapRendererBasics, ColourTables) {
     EXPECT_TRUE(day.count({c->id, c->index})) << c->id << " " << int{c->index};
     ++night_count;
   }
-  EXPECT_EQ(day_count, 180u);
-  EXPECT_EQ(night_count, 177u);
+  EXPECT_EQ(day_count, 185u);
+  EXPECT_EQ(night_count, 182u);
 
   Canvas canvas(32, 32);
   GMapRenderer r;

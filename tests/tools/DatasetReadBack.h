@@ -6,6 +6,7 @@
 // independent of the engine's own geometry walk, which is compared to it).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -111,6 +112,19 @@ inline void walk_elements(ReadDataset& d) {
       EXPECT_TRUE(part->flags & 2);
       EXPECT_TRUE(d.elements.emplace(std::make_pair(start.id.qnr, start.id.index_word), line).second)
           << "element id twice";
+    }
+  }
+}
+
+// The box around every point of the network's elements.
+inline void network_box(const zgeo_osm::RoadNetwork& net, zcore::PackedGeoCoordinate* low,
+                        zcore::PackedGeoCoordinate* high) {
+  *low = {~0u, ~0u};
+  *high = {0, 0};
+  for (const auto& e : net.elements) {
+    for (const auto& p : e.points) {
+      *low = {std::min(low->x, p.x), std::min(low->y, p.y)};
+      *high = {std::max(high->x, p.x), std::max(high->y, p.y)};
     }
   }
 }

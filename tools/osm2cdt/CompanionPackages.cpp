@@ -12,6 +12,7 @@
 #include "fixtures/StreetAttrWriter.h"
 #include "fixtures/StreetInfoWriter.h"
 #include "mapdata/roads/StreetAttrPackages.h"
+#include "osm2cdt/RouteTexts.h"
 
 namespace zgeo_osm {
 namespace {
@@ -24,21 +25,6 @@ struct QNodeSegments {
   std::vector<uint32_t> elements;          // element index by local index
   std::array<uint32_t, 10> counts = {};    // per class
 };
-
-std::vector<std::string> split_ref(const std::string& ref) {
-  std::vector<std::string> out;
-  size_t start = 0;
-  while (start <= ref.size()) {
-    size_t end = ref.find(';', start);
-    if (end == std::string::npos) end = ref.size();
-    std::string item = ref.substr(start, end - start);
-    while (!item.empty() && item.front() == ' ') item.erase(item.begin());
-    while (!item.empty() && item.back() == ' ') item.pop_back();
-    if (!item.empty()) out.push_back(item);
-    start = end + 1;
-  }
-  return out;
-}
 
 uint32_t index_of(std::vector<std::string>& list, std::map<std::string, uint32_t>& seen, const std::string& s) {
   auto [it, added] = seen.emplace(s, static_cast<uint32_t>(list.size()));
@@ -258,8 +244,8 @@ CompanionPackages build_companion_packages(const RoadNetwork& net, const TiledRo
       spec.mode = 3;
       spec.qnr = parent;
       spec.number_widths[0] = spec.number_widths[1] = -1;  // the shortest
-      std::map<std::string, uint32_t> names_seen, texts_seen;
-      uint32_t text_bytes = 0;
+      std::map<std::string, uint32_t> names_seen;
+      RouteTextBlock texts(spec.texts);
       std::vector<ElementAreas> segment_areas;
       const uint32_t first = zcore::qnr_to_level(parent, kRoadLevel);
       uint32_t x = 0, y = 0;
@@ -274,17 +260,7 @@ CompanionPackages build_companion_packages(const RoadNetwork& net, const TiledRo
           zgeo_fixtures::StreetSegmentSpec seg;
           seg.id = roads.ids[e];
           if (!road.name.empty()) seg.name = index_of(spec.names, names_seen, road.name);
-          for (const std::string& ref : split_ref(road.ref)) {
-            if (seg.texts.size() == 10) break;
-            if (!texts_seen.count(ref)) {
-              if (spec.texts.size() == 255 || ref.size() > 255 || text_bytes + 1 + ref.size() > 4096) {
-                ++out.dropped["route name beyond a street package's text block"];
-                continue;
-              }
-              text_bytes += 1 + static_cast<uint32_t>(ref.size());
-            }
-            seg.texts.push_back(index_of(spec.texts, texts_seen, ref));
-          }
+          texts.add(road.ref, seg.texts, out.dropped);
           if (e < numbers.size()) seg.numbers = numbers[e];
           spec.segments.push_back(std::move(seg));
           segment_areas.push_back(e < areas.size() ? areas[e] : ElementAreas{});

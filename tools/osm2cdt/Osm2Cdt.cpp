@@ -5,6 +5,7 @@
 #include "osm2cdt/HouseNumbers.h"
 #include "osm2cdt/ImagePackages.h"
 #include "osm2cdt/PoiPackages.h"
+#include "osm2cdt/RoadLabelPackages.h"
 #include "osm2cdt/StreetSearchPackages.h"
 #include "osm2cdt/TmcPackages.h"
 
@@ -133,6 +134,7 @@ ConvertSummary convert_osm(const ConvertOptions& options) {
   companions.bodies.insert(streets.bodies.begin(), streets.bodies.end());
   CoarseViews coarse = build_coarse_views(net, roads, extract);
   add_image_packages(images, coarse);
+  add_road_label_packages(build_road_label_packages(net, roads, extract), coarse, summary.dropped);
   const zgeo_fixtures::Bytes bytes = build_dataset(net, roads, companions, &summary.stats, &coarse);
   summary.bytes = bytes.size();
   write_atomically(options.output, bytes);

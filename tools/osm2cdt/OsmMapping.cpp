@@ -165,6 +165,8 @@ std::optional<RoadTags> map_road_tags(const TagSource& tags, std::string* reason
   road.alt_name = text_of(tags.get("alt_name"));
   road.official_name = text_of(tags.get("official_name"));
   road.ref = text_of(tags.get("ref"));
+  road.destination = text_of(tags.get("destination"));
+  road.destination_ref = text_of(tags.get("destination:ref"));
   return road;
 }
 

@@ -26,6 +26,8 @@ struct RoadTags {
   std::string alt_name;          // alt_name
   std::string official_name;     // official_name
   std::string ref;               // ref (route names), ';' separated as in OSM
+  std::string destination;       // destination, ';' separated (signposts of links)
+  std::string destination_ref;   // destination:ref, ';' separated
 };
 
 // A tag lookup over one way's tags: the value or null.

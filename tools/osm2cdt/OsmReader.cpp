@@ -36,6 +36,12 @@ class RoadHandler : public osmium::handler::Handler {
     for (const osmium::Tag& t : node.tags())
       if (std::strncmp(t.key(), "TMC:", 4) == 0) tmc.emplace_back(t.key(), t.value());
     if (!tmc.empty()) add_tmc_points(node.id(), tmc, m_out.tmc, m_out.dropped);
+    if (const char* highway = node.tags().get_value_by_key("highway");
+        highway && std::strcmp(highway, "motorway_junction") == 0) {
+      const char* ref = node.tags().get_value_by_key("ref");
+      const char* name = node.tags().get_value_by_key("name");
+      m_out.junctions.push_back({node.id(), ref ? ref : "", name ? name : ""});
+    }
     if (std::optional<OsmAddress> a = address_of(node.tags())) {
       a->id = node.id();
       a->location = {loc.x(), loc.y()};

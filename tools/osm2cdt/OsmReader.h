@@ -83,6 +83,14 @@ struct OsmRestriction {
   std::vector<int64_t> via_ways;
 };
 
+// A node tagged highway=motorway_junction, with its ref (the exit's
+// number) and name, empty when absent.
+struct OsmJunction {
+  int64_t id = 0;
+  std::string ref;
+  std::string name;
+};
+
 struct OsmExtract {
   std::unordered_map<int64_t, NodeLocation> nodes;
   std::vector<OsmWay> ways;                 // in file order
@@ -93,6 +101,7 @@ struct OsmExtract {
   uint32_t addresses_tagged = 0;            // nodes and ways with addr:housenumber
   std::vector<OsmRestriction> restrictions; // type=restriction relations for cars
   std::vector<OsmTmcPoint> tmc;             // TMC-coded nodes, in file order
+  std::vector<OsmJunction> junctions;       // motorway junctions, in file order
   // Highway ways and addresses left out, by reason.
   std::map<std::string, uint32_t> dropped;
 };

@@ -1,8 +1,9 @@
 // zgeo-mkres --font FILE.ttf [--symbols DIR] OUTPUT: writes the renderer's
 // resource file: item 0 the face, items 1 and 2 the day and night sky
-// pictures, item 28 the image-tile placeholder, item 29 the icon documents
-// read with the face: one per point-of-interest category 0 to 50, made from
-// the symbols folder DIR (neutral icons without it).
+// pictures, items 3 to 27 the road shields, item 28 the image-tile
+// placeholder, item 29 the icon documents read with the face: one per
+// point-of-interest category 0 to 50, made from the symbols folder DIR
+// (neutral icons without it).
 #include <cstdio>
 #include <iostream>
 #include <string>

@@ -21,4 +21,14 @@ std::vector<uint16_t> road_frame_layers() {
   return out;
 }
 
+std::vector<uint16_t> road_label_frame_layers() {
+  std::vector<uint16_t> out;
+  for (const uint16_t* id = zcore::draw_order_of(0); *id != zcore::kEndOfList; ++id) {
+    const bool background = (*id & 0xC0FF) == 0x8000;
+    const bool label = *id == 0x8001 || *id == 0x8201 || *id == 5 || *id == 15 || *id == 35 || *id == 63 || *id == 71;
+    if (background || is_road_layer(*id) || *id == 0x8101 || label) out.push_back(*id);
+  }
+  return out;
+}
+
 }  // namespace zgeo_render

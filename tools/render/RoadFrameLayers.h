@@ -9,5 +9,8 @@ namespace zgeo_render {
 
 bool is_road_layer(uint16_t id);
 std::vector<uint16_t> road_frame_layers();
+// The same with the road labels: the labels layer's frame start (0x8001)
+// and last pass (0x8201), the street-info, highway-info and exit layers.
+std::vector<uint16_t> road_label_frame_layers();
 
 }  // namespace zgeo_render

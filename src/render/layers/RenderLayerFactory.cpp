@@ -8,6 +8,7 @@
 #include "render/layers/arrow/GRenderLayer_arrow.h"
 #include "render/layers/countries/GRenderLayer_CountryBlock.h"
 #include "render/layers/poi/GRenderLayer_poi.h"
+#include "render/layers/roadlabels/RoadLabelMakers.h"
 #include "render/layers/route/GRenderLayer_route_composite.h"
 #include "render/layers/roads/RoadLayerMakers.h"
 #include "render/layers/tiles/GRenderLayer_geobitmap.h"
@@ -39,6 +40,9 @@ constexpr std::array<RenderLayerMaker, kHighestCode + 1> kMakers = [] {
   m[62] = make_ferry_layer;
   m[50] = make_rail_layer;
   m[70] = make_stattr_layer;
+  for (uint32_t code : {5u, 15u}) m[code] = make_highwayinfo_layer;
+  for (uint32_t code : {35u, 63u}) m[code] = make_streetinfo_layer;
+  m[71] = make_exit_layer;
   for (uint32_t code : {27u, 34u, 96u, 97u, 98u, 99u}) m[code] = make_geobitmap;
   for (uint32_t code : {10u, 30u, 68u}) m[code] = make_poi_layer;
   m[82] = make_country_block_layer;

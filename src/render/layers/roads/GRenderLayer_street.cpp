@@ -35,8 +35,12 @@ void GRenderLayer_street::collect(GMapRenderer& renderer, const GSegmentNoIdDeco
     uint32_t kept = 0;
     if (!project_road(renderer, points, n, &kept)) continue;
     const GfxPoint* screen = renderer.points().output();
+    // The hook may project points itself: it runs after the polyline's
+    // points are used.
+    const GfxPoint first = screen[0];
     if (w < 4) {
       stroke_wide_line(renderer, *gfx, screen, kept, w, m_params[1]);
+      on_collected(renderer, decoder, i, first);
       continue;
     }
     const ElementId* id = decoder.element_id(i);
@@ -45,6 +49,7 @@ void GRenderLayer_street::collect(GMapRenderer& renderer, const GSegmentNoIdDeco
     } else {
       add_street_pieces(renderer, *id, points[0], screen, kept, m_class);
     }
+    on_collected(renderer, decoder, i, first);
   }
 }
 

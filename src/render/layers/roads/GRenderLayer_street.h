@@ -6,6 +6,7 @@
 // list of their class, which the street pass draws.
 #include <cstdint>
 
+#include "render/gfx/GfxPoint.h"
 #include "render/layers/GRenderLayer.h"
 
 namespace zcore {
@@ -26,6 +27,10 @@ class GRenderLayer_street : public GRenderLayer {
  protected:
   // Whether every piece of the decoder's package goes to the plain lists.
   virtual bool collects_plain(const GSegmentNoIdDecoder& /*decoder*/) const { return false; }
+  // Called for every visible polyline i once it is collected, with its
+  // first projected point (24.8).
+  virtual void on_collected(GMapRenderer& /*renderer*/, const GSegmentNoIdDecoder& /*decoder*/, uint32_t /*i*/,
+                            GfxPoint /*first*/) {}
   // Collects the decoder's polylines; plain_only sends every piece to the
   // plain lists.
   void collect(GMapRenderer& renderer, const GSegmentNoIdDecoder& decoder, bool plain_only);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "common/geometry/QnrTile.h"
@@ -72,6 +73,11 @@ class RoadTownTest : public ManagerTest {
     return {centre.x + static_cast<uint32_t>(dx), centre.y + static_cast<uint32_t>(dy)};
   }
 
+  // Packages a test adds to the town's node (at level 14), made for its qnr.
+  std::function<std::vector<std::pair<uint32_t, Bytes>>(uint32_t qnr)> extra_packages = [](uint32_t) {
+    return std::vector<std::pair<uint32_t, Bytes>>{};
+  };
+
   // Writes the town with attribute records of a version (1 or 2) and
   // opens a renderer over it; mutate may change a package's bytes first.
   void open(int8_t attr_version = 2, const std::function<void(uint32_t package, Bytes&)>& mutate = {},
@@ -123,10 +129,13 @@ class RoadTownTest : public ManagerTest {
     add(50, zgeo_fixtures::polyline_package({{at(kRailX, -60000), at(kRailX, 60000)}}, pt));
     add(62, zgeo_fixtures::segment_package(
                      {{{zcore::make_index_word(62, 0), qnr}, false, true, {at(-60000, kFerryY), at(60000, kFerryY)}}}, pt));
+    for (auto& [package, bytes] : extra_packages(qnr)) add(package, std::move(bytes));
     std::vector<PackageTableEntry> table;
     for (uint32_t id : kPackages) table.push_back({id, 14, 0, 0xFF});
+    for (auto& [package, bytes] : extra_packages(qnr)) table.push_back({package, 14, 0, 0xFF});
     HeaderWriter header;
     header.format_version(format_version).package_table(table).u8(16, static_cast<uint8_t>(attr_version));
+    header.encoding_name("UTF-8");
     ASSERT_EQ(init(manager, header.body(), tree), 0u);
     canvas = std::make_unique<Canvas>(kW, kH);
     renderer = std::make_unique<zcore::GMapRenderer>();
