@@ -5,6 +5,7 @@
 
 #include "render/GMapRenderer.h"
 #include "render/layers/TMCRenderLayer.h"
+#include "render/layers/areas/AreaLayerMakers.h"
 #include "render/layers/roads/RoadLayerMakers.h"
 #include "render/layers/tiles/GRenderLayer_geobitmap.h"
 
@@ -33,6 +34,10 @@ constexpr std::array<RenderLayerMaker, kHighestCode + 1> kMakers = [] {
   m[62] = make_ferry_layer;
   m[50] = make_rail_layer;
   m[70] = make_stattr_layer;
+  for (uint32_t code : {22u, 46u, 51u, 65u, 66u, 67u, 79u, 104u, 105u}) m[code] = make_block_layer;
+  for (uint32_t code : {72u, 77u, 78u}) m[code] = make_building_layer;
+  for (uint32_t code : {4u, 16u, 36u, 64u}) m[code] = make_waterarea_layer;
+  for (uint32_t code : {100u, 101u, 102u, 103u}) m[code] = make_waterline_layer;
   for (uint32_t code : {27u, 34u, 96u, 97u, 98u, 99u}) m[code] = make_geobitmap;
   return m;
 }();
