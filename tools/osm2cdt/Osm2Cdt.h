@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "osm2cdt/AreaPackages.h"
 #include "osm2cdt/CityIndex.h"
 #include "osm2cdt/DatasetBuilder.h"
 #include "osm2cdt/QuadRouteBuilder.h"
@@ -42,6 +43,7 @@ struct ConvertSummary {
   std::vector<std::string> notes;           // what the country package came from
   CityIndexSummary city_index;
   QuadRouteSummary quadroute;
+  AreaPackages areas;                       // the area packages' counts (bodies moved into the container)
 };
 
 // Converts; throws std::runtime_error with a readable message on bad input.
