@@ -183,3 +183,146 @@ TEST_F(Osm2CdtAreasTest, SeaLiesSouthOfTheCoastInEveryBand) {
 
 }  // namespace
 }  // namespace zgeo_test
+
+#include <osmium/handler/node_locations_for_ways.hpp>
+#include <osmium/index/map/flex_mem.hpp>
+#include <osmium/io/any_input.hpp>
+#include <osmium/visitor.hpp>
+
+namespace zgeo_test {
+namespace {
+
+// The building package and class of a building value, as docs/formats.md
+// ("Areas") lists them.
+std::pair<uint32_t, uint32_t> building_style(const std::string& v) {
+  const std::vector<std::pair<std::vector<std::string>, std::pair<uint32_t, uint32_t>>> table = {
+      {{"public", "civic", "government", "school", "university", "college", "kindergarten", "hospital"}, {72, 1}},
+      {{"train_station", "transportation"}, {72, 5}},
+      {{"church", "cathedral", "chapel", "mosque", "synagogue", "temple"}, {72, 6}},
+      {{"industrial", "warehouse", "manufacture"}, {77, 1}},
+      {{"commercial", "retail", "office"}, {77, 5}},
+      {{"hotel"}, {77, 10}},
+      {{"greenhouse"}, {78, 0}},
+      {{"ruins", "construction"}, {78, 3}},
+  };
+  for (const auto& [values, style] : table)
+    if (std::find(values.begin(), values.end(), v) != values.end()) return style;
+  return {72, 0};
+}
+
+// Whether a polyline of map points meets the tile (a point inside it or a
+// segment crossing it).
+bool meets(const std::vector<PackedGeoCoordinate>& line, const zcore::QnrTile& t) {
+  const double x0 = t.left, y0 = t.bottom, x1 = x0 + 2.0 * t.half_width, y1 = y0 + 2.0 * t.half_height;
+  for (size_t i = 0; i + 1 < line.size(); ++i) {
+    const double ax = line[i].x, ay = line[i].y, dx = double(line[i + 1].x) - ax, dy = double(line[i + 1].y) - ay;
+    double lo = 0, hi = 1;
+    const double p[4] = {-dx, dx, -dy, dy}, q[4] = {ax - x0, x1 - ax, ay - y0, y1 - ay};
+    bool out = false;
+    for (int k = 0; k < 4 && !out; ++k) {
+      if (p[k] == 0) out = q[k] < 0;
+      else if (p[k] < 0) lo = std::max(lo, q[k] / p[k]);
+      else hi = std::min(hi, q[k] / p[k]);
+    }
+    if (!out && lo < hi) return true;
+  }
+  return false;
+}
+
+// Buildings of the extract (closed ways and the outer ways of multipolygon
+// relations), read with libosmium directly: style and outline pieces.
+struct OsmBuilding {
+  std::pair<uint32_t, uint32_t> style;
+  std::vector<std::vector<PackedGeoCoordinate>> lines;
+};
+
+std::vector<OsmBuilding> osm_buildings(const std::string& path) {
+  using Index = osmium::index::map::FlexMem<osmium::unsigned_object_id_type, osmium::Location>;
+  Index index;
+  osmium::handler::NodeLocationsForWays<Index> locations{index};
+  locations.ignore_errors();
+  std::map<int64_t, std::vector<PackedGeoCoordinate>> ways;
+  std::vector<OsmBuilding> out;
+  std::vector<std::pair<std::string, std::vector<int64_t>>> relations;
+  struct Handler : osmium::handler::Handler {
+    std::map<int64_t, std::vector<PackedGeoCoordinate>>* ways;
+    std::vector<OsmBuilding>* out;
+    std::vector<std::pair<std::string, std::vector<int64_t>>>* relations;
+    void way(const osmium::Way& w) {
+      std::vector<PackedGeoCoordinate> line;
+      for (const osmium::NodeRef& n : w.nodes())
+        if (n.location().valid()) line.push_back(zgeo_osm::map_point({n.location().x(), n.location().y()}, 0));
+      const char* b = w.tags().get_value_by_key("building");
+      if (b && std::string(b) != "no" && w.is_closed() && w.nodes().size() >= 4) out->push_back({building_style(b), {line}});
+      (*ways)[w.id()] = std::move(line);
+    }
+    void relation(const osmium::Relation& r) {
+      const char* b = r.tags().get_value_by_key("building");
+      const char* type = r.tags().get_value_by_key("type");
+      if (!b || std::string(b) == "no" || !type || std::string(type) != "multipolygon") return;
+      std::vector<int64_t> members;
+      for (const osmium::RelationMember& m : r.members())
+        if (m.type() == osmium::item_type::way && std::string(m.role()) != "inner") members.push_back(m.ref());
+      relations->push_back({b, members});
+    }
+  } handler;
+  handler.ways = &ways;
+  handler.out = &out;
+  handler.relations = &relations;
+  osmium::io::Reader reader{osmium::io::File(path)};
+  osmium::apply(reader, locations, handler);
+  reader.close();
+  for (const auto& [value, members] : relations) {
+    OsmBuilding b{building_style(value), {}};
+    for (int64_t id : members)
+      if (ways.count(id)) b.lines.push_back(ways[id]);
+    out.push_back(std::move(b));
+  }
+  return out;
+}
+
+// The larger side of a building's box in map units.
+int64_t extent(const OsmBuilding& b) {
+  uint32_t x0 = UINT32_MAX, y0 = UINT32_MAX, x1 = 0, y1 = 0;
+  for (const auto& l : b.lines)
+    for (const PackedGeoCoordinate& p : l) x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+  return x1 < x0 ? 0 : std::max<int64_t>(int64_t{x1} - x0, int64_t{y1} - y0);
+}
+
+TEST(Osm2CdtMonacoAreas, BuildingsPerClassMatchTheExtractInChosenTiles) {
+  const std::string input = std::string(ZGEO_SHARED_DATA_DIR) + "/osm/monaco.osm.pbf";
+  if (!std::filesystem::exists(input)) GTEST_SKIP() << "no shared data at " << ZGEO_SHARED_DATA_DIR << " (monaco.osm.pbf)";
+  TempDir dir;
+  zgeo_osm::ConvertOptions o;
+  o.input = input;
+  o.output = dir.path("monaco.cdt");
+  zgeo_osm::convert_osm(o);
+  const std::vector<OsmBuilding> buildings = osm_buildings(input);
+  // Tiles of Monaco-Ville, the harbour and Monte Carlo.
+  const std::vector<std::pair<double, double>> tiles = {{43.7311, 7.4197}, {43.7398, 7.4270}, {43.7470, 7.4330}};
+  with_dataset(o.output, [&](zcore::GMapDataManager& m) {
+    for (const auto& [lat, lon] : tiles) {
+      zcore::QnrTile t;
+      t.set_coordinate(at(lat, lon, 0), 14);
+      std::map<std::pair<uint32_t, uint32_t>, uint32_t> expected, written;
+      for (const OsmBuilding& b : buildings) {
+        if (extent(b) < 128) continue;  // below twice the simplification tolerance: not written
+        if (std::any_of(b.lines.begin(), b.lines.end(), [&](const auto& l) { return meets(l, t); })) ++expected[b.style];
+      }
+      for (uint32_t package : {72u, 77u, 78u}) {
+        for (const auto& [c, poly] : read_areas(m, t.qnr(), package, zcore::AreaKind::kBuildings)) ++written[{package, c}];
+      }
+      ASSERT_FALSE(expected.empty()) << lat << " " << lon;
+      for (const auto& [style, n] : expected) {
+        // The assembler leaves out rings that are broken (self-crossing or
+        // not closing): a handful of the 4,000 buildings of a tile.
+        EXPECT_LE(written[style], n) << lat << " " << lon << " package " << style.first << " class " << style.second;
+        EXPECT_GE(written[style] * 1000, n * 995) << lat << " " << lon << " package " << style.first << " class " << style.second;
+      }
+      for (const auto& [style, n] : written) EXPECT_TRUE(expected.count(style)) << style.first << " " << style.second;
+    }
+  });
+}
+
+}  // namespace
+}  // namespace zgeo_test
