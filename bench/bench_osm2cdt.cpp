@@ -1,6 +1,6 @@
 // The sample-data builder on the Monaco extract: the whole conversion (read,
-// split, cut, encode, write) against reading the extract alone with
-// libosmium in the same run. Counter peak_rss_mb: the process's peak
+// split, cut, encode, write; roads and areas) against reading the extract
+// alone with libosmium in the same run, and the area pass alone. Counter peak_rss_mb: the process's peak
 // resident memory after the runs.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <string>
 
+#include "osm2cdt/AreaMapping.h"
 #include "osm2cdt/Osm2Cdt.h"
+#include "osm2cdt/OsmAreas.h"
 #include "osm2cdt/OsmReader.h"
 
 namespace {
@@ -28,6 +30,18 @@ void BM_ReadExtract(benchmark::State& state) {
   state.counters["peak_rss_mb"] = peak_rss_mb();
 }
 BENCHMARK(BM_ReadExtract)->Unit(benchmark::kMillisecond);
+
+// The area pass alone: areas assembled and coastline and waterways kept.
+void BM_ReadAreas(benchmark::State& state) {
+  if (!std::filesystem::exists(monaco())) return state.SkipWithError("no shared data (monaco.osm.pbf)");
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(zgeo_osm::read_osm_areas(
+        monaco(), zgeo_osm::area_keys(), [](const zgeo_osm::TagSource& t) { return !zgeo_osm::map_area(t).empty(); },
+        [](const zgeo_osm::TagSource& t) { return zgeo_osm::is_coastline(t) || !zgeo_osm::map_waterway(t).empty(); })
+                                 .areas.size());
+  }
+}
+BENCHMARK(BM_ReadAreas)->Unit(benchmark::kMillisecond);
 
 void BM_ConvertMonaco(benchmark::State& state) {
   if (!std::filesystem::exists(monaco())) return state.SkipWithError("no shared data (monaco.osm.pbf)");

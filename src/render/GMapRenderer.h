@@ -87,6 +87,7 @@ class GMapRenderer : public GMapView {
   uint32_t map_type() const { return m_map_type; }
   void set_night_colors(bool night);
   uint16_t display_flags() const { return m_display_flags; }
+  void set_display_flags(uint16_t flags) { m_display_flags = flags; }
 
   // QNode level of a map-data layer's package; 255: absent, not drawn.
   uint8_t data_level_of(uint32_t code) const;

@@ -210,10 +210,12 @@ TEST_F(FramePass, TwoRenderersKeepRangesOfTheirOwn) {
     a.draw();
     b.draw();
   }
-  // Type 2's image tiles of codes 96 and 97 live at level 15.
-  EXPECT_EQ(a.level_range(13), 0xFE);
-  // b's street layer (53, level 14) is visible at 14 too.
-  EXPECT_EQ(b.level_range(14), 0xED);
+  // Type 2's image tiles of codes 96 and 97 live at level 15; the park
+  // layer that type 0 created at init (22, level 12) is visible at 13.
+  EXPECT_EQ(a.level_range(13), 0xFC);
+  // b's street layer (53, level 14) and park layer (22, level 12) are
+  // visible at 14 too.
+  EXPECT_EQ(b.level_range(14), 0xEC);
   EXPECT_FALSE(a_log.empty());
   EXPECT_FALSE(b_log.empty());
   for (const std::string& call : a_log) EXPECT_NE(call.find(" 35"), std::string::npos) << call;

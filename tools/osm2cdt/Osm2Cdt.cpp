@@ -1,5 +1,7 @@
 #include "osm2cdt/Osm2Cdt.h"
 
+#include "osm2cdt/AreaMapping.h"
+#include "osm2cdt/AreaPackages.h"
 #include "osm2cdt/CountryBoundaries.h"
 #include "osm2cdt/CountryPackage.h"
 #include "osm2cdt/HouseNumbers.h"
@@ -133,6 +135,15 @@ ConvertSummary convert_osm(const ConvertOptions& options) {
   const StreetSearchPackages streets = build_street_search_packages(net, roads, extract);
   companions.bodies.insert(streets.bodies.begin(), streets.bodies.end());
   CoarseViews coarse = build_coarse_views(net, roads, extract);
+  // The area packages go into the container beside the coarse views.
+  const OsmAreaPass area_pass = read_osm_areas(
+      options.input, area_keys(), [](const TagSource& t) { return !map_area(t).empty(); },
+      [](const TagSource& t) { return is_coastline(t) || !map_waterway(t).empty(); });
+  summary.areas = build_area_packages(area_pass, extract, options.box);
+  for (const auto& [key, body] : summary.areas.bodies) coarse.bodies[key] = body;
+  coarse.table.insert(coarse.table.end(), summary.areas.table.begin(), summary.areas.table.end());
+  coarse.items.insert(summary.areas.items.begin(), summary.areas.items.end());
+  summary.areas.bodies.clear();
   add_image_packages(images, coarse);
   add_road_label_packages(build_road_label_packages(net, roads, extract), coarse, summary.dropped);
   const zgeo_fixtures::Bytes bytes = build_dataset(net, roads, companions, &summary.stats, &coarse);
@@ -166,6 +177,11 @@ void print_summary(std::ostream& out, const ConvertSummary& s) {
   }
   out << "  addresses: " << s.addresses << " read, " << s.addresses_attached << " attached; "
       << s.elements_with_numbers << " elements with house numbers\n";
+  out << "  areas: " << s.areas.areas << " mapped, sea polygons: " << s.areas.sea_polygons << ", buildings:";
+  for (const auto& [package, n] : s.areas.buildings) out << " " << n << " in package " << package;
+  out << "\n";
+  for (const std::string& chain : s.areas.open_chains) out << "  note: coastline left out: " << chain << "\n";
+  if (s.areas.incomplete_relations) out << "  note: area relations with members missing: " << s.areas.incomplete_relations << "\n";
   for (const std::string& note : s.notes) out << "  note: " << note << "\n";
   print_search_areas(out, s.search_areas);
   print_city_index(out, s.city_index);

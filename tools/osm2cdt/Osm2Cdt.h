@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "osm2cdt/AreaPackages.h"
 #include "osm2cdt/CityIndex.h"
 #include "osm2cdt/DatasetBuilder.h"
 #include "osm2cdt/QuadRouteBuilder.h"
@@ -45,6 +46,7 @@ struct ConvertSummary {
   CityIndexSummary city_index;
   SearchAreaSummary search_areas;           // area elements per kind, sides per rule
   QuadRouteSummary quadroute;
+  AreaPackages areas;                       // the area packages' counts (bodies moved into the container)
 };
 
 // Converts; throws std::runtime_error with a readable message on bad input.

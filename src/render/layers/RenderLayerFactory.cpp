@@ -5,6 +5,7 @@
 
 #include "render/GMapRenderer.h"
 #include "render/layers/TMCRenderLayer.h"
+#include "render/layers/areas/AreaLayerMakers.h"
 #include "render/layers/arrow/GRenderLayer_arrow.h"
 #include "render/layers/countries/GRenderLayer_CountryBlock.h"
 #include "render/layers/poi/GRenderLayer_poi.h"
@@ -43,6 +44,10 @@ constexpr std::array<RenderLayerMaker, kHighestCode + 1> kMakers = [] {
   for (uint32_t code : {5u, 15u}) m[code] = make_highwayinfo_layer;
   for (uint32_t code : {35u, 63u}) m[code] = make_streetinfo_layer;
   m[71] = make_exit_layer;
+  for (uint32_t code : {22u, 46u, 51u, 65u, 66u, 67u, 79u, 104u, 105u}) m[code] = make_block_layer;
+  for (uint32_t code : {72u, 77u, 78u}) m[code] = make_building_layer;
+  for (uint32_t code : {4u, 16u, 36u, 64u}) m[code] = make_waterarea_layer;
+  for (uint32_t code : {100u, 101u, 102u, 103u}) m[code] = make_waterline_layer;
   for (uint32_t code : {27u, 34u, 96u, 97u, 98u, 99u}) m[code] = make_geobitmap;
   for (uint32_t code : {10u, 30u, 68u}) m[code] = make_poi_layer;
   m[82] = make_country_block_layer;
