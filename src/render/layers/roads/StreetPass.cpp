@@ -17,7 +17,8 @@ constexpr uint32_t kWhite = 0xFFFFFFFF;
 constexpr int32_t kDashedFillMix = 0xB4;
 
 // The table's entries sorted for drawing: dashed ones apart, the others by
-// the class of their first piece.
+// the class of their first piece; within each list by key, so that the frame
+// does not depend on the table's bucket order (its random mask).
 struct SortedStreets {
   GVector<street_poly_entry_t*> dashed;
   GVector<street_poly_entry_t*> by_class[RoadFrame::kClasses];
@@ -32,6 +33,11 @@ void sort_table(SimpleHashTable& table, SortedStreets& out) {
     else
       out.by_class[entry->pieces[0]->road_class() % RoadFrame::kClasses].push_back(entry);
   });
+  const auto by_key = [](const street_poly_entry_t* a, const street_poly_entry_t* b) {
+    return a->key_hi != b->key_hi ? a->key_hi < b->key_hi : a->key_lo < b->key_lo;
+  };
+  std::sort(out.dashed.begin(), out.dashed.end(), by_key);
+  for (auto& list : out.by_class) std::sort(list.begin(), list.end(), by_key);
 }
 
 template <class Draw>
