@@ -92,11 +92,7 @@ Status scan_poi_tile(uint32_t qnr, PoiSearchContext& ctx, GMapDataManager* manag
   if (!manager || manager->get_package(qnr, ctx.package, ref, &size) != kOk || ref.empty()) return kOk;
   GBitReader r(ref.data(), ref.size());
   GPoiReader reader;
-  PackedGeoCoordinate origin;
-  qnr_center(qnr, origin);
-  reader.origin_x = origin.x;
-  reader.origin_y = origin.y;
-  reader.shift = ctx.shift;
+  reader.set_tile(qnr, ctx.shift);
   if (reader.open(r, true) != kOk) return kOk;
   CategorySet set;
   for (uint32_t w = 0; w < kMaskWords; ++w) set.bits[w] = ctx.categories[w] & reader.category_mask()[w];
