@@ -102,8 +102,10 @@ bool GPolyline::point_at(Points points, uint32_t n, uint32_t f, PackedGeoCoordin
     }
     const int64_t s = segment >> 6;
     const int64_t d = (sum - target) >> 6;
-    const int64_t back_x = coordinate_delta(end.x, start.x) / s * d;
-    const int64_t back_y = coordinate_delta(end.y, start.y) / s * d;
+    // Multiplied before the division: dividing first puts the point off
+    // the segment by up to d units (metres on long segments).
+    const int64_t back_x = coordinate_delta(end.x, start.x) * d / s;
+    const int64_t back_y = coordinate_delta(end.y, start.y) * d / s;
     out = {end.x - static_cast<uint32_t>(back_x), end.y - static_cast<uint32_t>(back_y)};
     return true;
   }

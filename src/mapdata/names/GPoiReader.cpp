@@ -1,8 +1,17 @@
 #include "mapdata/names/GPoiReader.h"
 
+#include "common/geometry/Qnr.h"
 #include "mapdata/decoders/MapBitCodes.h"
 
 namespace zcore {
+
+void GPoiReader::set_tile(uint32_t qnr, uint32_t package_shift) {
+  PackedGeoCoordinate centre;
+  qnr_center(qnr, centre);
+  origin_x = centre.x;
+  origin_y = centre.y;
+  shift = package_shift;
+}
 
 namespace {
 

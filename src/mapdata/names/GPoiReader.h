@@ -37,6 +37,8 @@ class GPoiReader {
   uint32_t origin_x = 0;
   uint32_t origin_y = 0;
   uint32_t shift = 0;
+  // The origin at the centre of tile qnr, with the package's shift.
+  void set_tile(uint32_t qnr, uint32_t package_shift);
 
   // Reads the package head from r, which stands at the package start, and
   // leaves r at the first block. With names the name block is read (texts

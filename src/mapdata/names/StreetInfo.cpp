@@ -6,6 +6,7 @@ void StreetInfo::clear() {
   segment = {};
   name.clear();
   route_name.clear();
+  alternative_name.clear();
   has_route = false;
   first = false;
   last = false;

@@ -26,6 +26,9 @@ struct StreetInfo {
   ElementId segment;
   GString name;
   GString route_name;
+  // A second name of the street; no layout the engine reads fills it, so
+  // it stays empty (the reverse geocoder falls back to it).
+  GString alternative_name;
   bool has_route = false;
   bool first = false;  // the first segment of its street
   bool last = false;   // the last segment of its street

@@ -75,6 +75,17 @@ TEST(GPolyline, PointAtEmptyAndSinglePoint) {
   }
 }
 
+TEST(GPolyline, PointAtFractionLiesOnTheSegment) {
+  // A long, slanted segment: every point at a fraction lies on it, within
+  // a unit of the exact line y = x * 7 / 1000.
+  const GPolyline line = make_line({{0, 0}, {1000000, 7000}});
+  for (uint32_t f : {1000u, 16384u, 30000u, 32768u, 50000u, 65000u}) {
+    PackedGeoCoordinate out;
+    ASSERT_TRUE(line.point_at(f, out));
+    EXPECT_NEAR(static_cast<double>(out.y), out.x * 7.0 / 1000.0, 1.0) << "f=" << f;
+  }
+}
+
 TEST(GPolyline, PointAtFraction) {
   // Two segments of 65538 units each (hypot_scaled of 0x10000).
   const GPolyline line = make_line({{0, 0}, {0x10000, 0}, {0x10000, 0x10000}});
