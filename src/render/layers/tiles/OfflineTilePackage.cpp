@@ -1,5 +1,6 @@
 #include "render/layers/tiles/OfflineTilePackage.h"
 
+#include <algorithm>
 #include <bit>
 
 #include "common/coding/GBitReader.h"
@@ -38,6 +39,9 @@ bool locate_offline_tile(const uint8_t* data, uint32_t size, uint32_t sub, Offli
   if (in.overrun() || tile == 0 || width % tile || height % tile || columns * tile != width ||
       rows * tile != height)
     return false;
+  // A mosaic holds the sub-tiles of one depth: a sub-index of another depth
+  // names a different piece of ground, which it has no image of.
+  if (static_cast<uint32_t>(std::bit_width(std::max(columns, rows) - 1)) != depth) return false;
   if (column >= columns || row >= rows) return false;
   const uint32_t count = columns * rows;
   if (in.remaining_bits() < uint64_t{count} * 18) return false;

@@ -61,12 +61,41 @@ TEST(OfflineTilePackage, MosaicSubTileIsCutFromItsImage) {
       {16 | 1 << 2 | 2, "c2r0"},
       {16 | 2 << 2 | 0, "none"},  // row outside the mosaic
       {0, "none"},                // a mosaic has no whole image
-      {4 | 1 << 1 | 1, "c1r0"},   // depth 1 reads column and row the same way
+      // Another depth names other ground: a depth-1 quarter is not one of
+      // the depth-2 images.
+      {4 | 1 << 1 | 1, "none"},
+      {64 | 1 << 3 | 1, "none"},
   };
   for (const Case& c : cases) EXPECT_EQ(located(package, c.sub), c.want) << c.sub;
   // The bottom row is stored first: its images come right after the lengths.
   const std::string bytes(package.begin(), package.end());
   EXPECT_LT(bytes.find("c0r1"), bytes.find("c0r0"));
+}
+
+// A mosaic answers the sub-indexes of its own depth only: 2 x 2 at depth 1,
+// 8 x 8 at depth 3, whatever their column and row.
+TEST(OfflineTilePackage, MosaicAnswersItsOwnDepthOnly) {
+  const auto square = [](uint32_t side, uint32_t tile) {
+    std::vector<Bytes> images;
+    for (uint32_t row = 0; row < side; ++row)
+      for (uint32_t column = 0; column < side; ++column)
+        images.push_back(image("c" + std::to_string(column) + "r" + std::to_string(row)));
+    return zgeo_fixtures::write_mosaic_package(tile, side, side, images);
+  };
+  const Bytes two = square(2, 512), eight = square(8, 128);
+  struct Case {
+    const Bytes* package;
+    uint32_t sub;
+    const char* want;
+  } cases[] = {
+      {&two, 4 | 0 << 1 | 1, "c1r1"},      // depth 1, south row
+      {&two, 64 | 0 << 3 | 1, "none"},     // depth 3 of a 2 x 2 mosaic
+      {&two, 16 | 1 << 2 | 1, "none"},     // depth 2
+      {&eight, 64 | 7 << 3 | 5, "c5r0"},   // depth 3, north row
+      {&eight, 4 | 1 << 1 | 1, "none"},    // depth 1 of an 8 x 8 mosaic
+      {&eight, 256 | 0 << 4 | 0, "none"},  // depth 4
+  };
+  for (const Case& c : cases) EXPECT_EQ(located(*c.package, c.sub), c.want) << c.sub;
 }
 
 TEST(OfflineTilePackage, HostileMosaicsGiveNoTile) {
