@@ -11,6 +11,7 @@
 #include "mapdata/names/StreetInfo.h"
 #include "render/layers/roads/RoadColours.h"
 #include "render/layers/roads/StreetPolyEntry.h"
+#include "render/layers/route/GRenderLayer_route_composite.h"
 
 namespace {
 
@@ -260,6 +261,19 @@ TEST_F(StreetNames, OneWayStreetsCarryArrowsInTheirDirectionBetweenNames) {
   ASSERT_TRUE(grid.reset(kH));
   draw(list({piece({{20, 100}, {360, 100}}, kClass, 0)}), u"Main", kWhite, true);
   EXPECT_TRUE(arrow_pixels().empty());
+}
+
+// The route layers' own composite gives its parameter 2 as the colour.
+TEST_F(StreetNames, TheRouteCompositeColoursNamesOnTheRoute) {
+  constexpr uint32_t kRoute = 0xFF2080F0;
+  zcore::GRenderLayer_route_composite composite;
+  composite.set_param(renderer.get(), 2, kRoute);
+  ASSERT_EQ(renderer->set_layer(0x4000, &composite, false), 0u);
+  zcore::GRenderLayer_streetinfo layer(63);
+  layer.begin_draw(*renderer, 63);
+  EXPECT_EQ(layer.route_colour(), kRoute);
+  layer.end_draw(*renderer, 63);
+  renderer->set_layer(0x4000, nullptr, false);
 }
 
 }  // namespace
