@@ -1,6 +1,8 @@
 #pragma once
 // The converted Monaco extract and a resource file for the render
 // benchmarks, made once per program in a temporary folder.
+#include <benchmark/benchmark.h>
+
 #include <fstream>
 #include <string>
 #include <vector>
@@ -46,6 +48,23 @@ struct MonacoData {
 inline const MonacoData& monaco() {
   static const MonacoData data;
   return data;
+}
+
+// Opens a Monaco frame at the benchmark's first argument in metres per
+// pixel × 10, with the tilt and layers given; false, the benchmark skipped
+// with the reason, without the shared data or when the frame does not open.
+inline bool open_monaco_frame(benchmark::State& state, zgeo_render::MapFrame& frame, int32_t tilt = 0,
+                              std::vector<uint16_t> layers = {}) {
+  if (!monaco().ready) {
+    state.SkipWithError("no shared data (monaco.osm.pbf)");
+    return false;
+  }
+  std::string error;
+  if (!frame.open(monaco().options(static_cast<double>(state.range(0)) / 10.0, tilt, std::move(layers)), &error)) {
+    state.SkipWithError(error.c_str());
+    return false;
+  }
+  return true;
 }
 
 }  // namespace zgeo_bench

@@ -26,18 +26,8 @@ using zgeo_bench::monaco;
 
 // Arguments: metres per pixel x 10, 1 with the area layers (0: roads only).
 bool open_frame(benchmark::State& state, zgeo_render::MapFrame& frame) {
-  if (!monaco().ready) {
-    state.SkipWithError("no shared data (monaco.osm.pbf)");
-    return false;
-  }
-  zgeo_render::FrameOptions o = monaco().options(static_cast<double>(state.range(0)) / 10.0, 0);
-  o.layers = state.range(1) ? zgeo_render::area_frame_layers(true) : zgeo_render::road_frame_layers();
-  std::string error;
-  if (!frame.open(o, &error)) {
-    state.SkipWithError(error.c_str());
-    return false;
-  }
-  return true;
+  return zgeo_bench::open_monaco_frame(
+      state, frame, 0, state.range(1) ? zgeo_render::area_frame_layers(true) : zgeo_render::road_frame_layers());
 }
 
 zcore::AreaKind kind_of(uint16_t code) {

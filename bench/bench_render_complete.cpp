@@ -27,15 +27,7 @@ using zgeo_bench::monaco;
 
 // Arguments: metres per pixel x 10; with overlays (1) or without (0).
 bool open_frame(benchmark::State& state, zgeo_render::MapFrame& frame, zgeo_render::CompleteOverlays& overlays) {
-  if (!monaco().ready) {
-    state.SkipWithError("no shared data (monaco.osm.pbf)");
-    return false;
-  }
-  std::string error;
-  if (!frame.open(monaco().options(static_cast<double>(state.range(0)) / 10.0, 0), &error)) {
-    state.SkipWithError(error.c_str());
-    return false;
-  }
+  if (!zgeo_bench::open_monaco_frame(state, frame)) return false;
   if (!zgeo_render::add_complete_overlays(frame, overlays)) {
     state.SkipWithError("no route through the view");
     return false;

@@ -68,18 +68,7 @@ using zgeo_bench::monaco;
 
 // Arguments: metres per pixel x 10, tilt.
 bool open_monaco(benchmark::State& state, zgeo_render::MapFrame& frame, std::vector<uint16_t> layers = {}) {
-  if (!monaco().ready) {
-    state.SkipWithError("no shared data (monaco.osm.pbf)");
-    return false;
-  }
-  std::string error;
-  if (!frame.open(monaco().options(static_cast<double>(state.range(0)) / 10.0, static_cast<int32_t>(state.range(1)),
-                                   std::move(layers)),
-                  &error)) {
-    state.SkipWithError(error.c_str());
-    return false;
-  }
-  return true;
+  return zgeo_bench::open_monaco_frame(state, frame, static_cast<int32_t>(state.range(1)), std::move(layers));
 }
 
 uint32_t listed_nodes(const zcore::GMapRenderer& r) {

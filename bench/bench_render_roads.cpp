@@ -36,18 +36,7 @@ using zgeo_bench::monaco;
 
 // Arguments: metres per pixel x 10.
 bool open_roads(benchmark::State& state, zgeo_render::MapFrame& frame) {
-  if (!monaco().ready) {
-    state.SkipWithError("no shared data (monaco.osm.pbf)");
-    return false;
-  }
-  zgeo_render::FrameOptions o = monaco().options(static_cast<double>(state.range(0)) / 10.0, 0);
-  o.layers = zgeo_render::road_frame_layers();
-  std::string error;
-  if (!frame.open(o, &error)) {
-    state.SkipWithError(error.c_str());
-    return false;
-  }
-  return true;
+  return zgeo_bench::open_monaco_frame(state, frame, 0, zgeo_render::road_frame_layers());
 }
 
 using Clock = std::chrono::steady_clock;
