@@ -5,31 +5,25 @@
 // extract is a counter.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <queue>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/core/ProcessState.h"
-#include "common/files/GFile.h"
 #include "common/geometry/Qnr.h"
+#include "ConvertedExtract.h"
 #include "fixtures/QuadRouteGenerator.h"
 #include "mapdata/roads/GSegIdMap.h"
 #include "mapdata/store/GMapDataManager.h"
-#include "osm2cdt/Osm2Cdt.h"
 #include "routing/corridor/QuadRouting.h"
 
 namespace {
 
 const char* const kNames[] = {"monaco", "andorra", "north-bayreuth"};
 const char* const kFiles[] = {"monaco.osm.pbf", "andorra.osm.pbf", "north-bayreuth.osm.gz"};
-
-std::u16string widen(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 
 // Crossing graph of a corridor table in arrays: node = (quad, entry byte).
 struct FlatGraph {
@@ -45,8 +39,11 @@ struct FlatGraph {
 };
 
 struct Loaded {
-  std::string dir;
-  std::unique_ptr<zcore::GMapDataManager> manager;
+  explicit Loaded(const std::string& file)
+      : extract(file, ConvertedExtract::kOpenManager, [](zgeo_osm::ConvertOptions& o, const std::string& dir) {
+          o.quadroute = dir + "/quadroute.dat";
+        }) {}
+  ConvertedExtract extract;
   zcore::QuadRouteTable table;
   uint64_t file_bytes = 0;
   std::vector<std::pair<uint32_t, uint32_t>> pairs;  // start and target quads with a corridor
@@ -105,71 +102,35 @@ void flatten(Loaded& l) {
   }
 }
 
-// The converted extracts, their folders removed at exit.
-struct LoadedCache {
-  std::map<uint32_t, std::unique_ptr<Loaded>> loaded;
-  ~LoadedCache() {
-    for (auto& [which, l] : loaded) {
-      l->manager->shutdown();
-      std::error_code ec;
-      std::filesystem::remove_all(l->dir, ec);
-    }
-  }
-};
-
 Loaded* load(uint32_t which) {
-  static LoadedCache loaded_cache;
-  auto& cache = loaded_cache.loaded;
-  if (auto it = cache.find(which); it != cache.end()) return it->second.get();
-  const std::string input = std::string(ZGEO_SHARED_DATA_DIR) + "/osm/" + kFiles[which];
-  if (!std::filesystem::exists(input)) return nullptr;
-  auto l = std::make_unique<Loaded>();
-  l->dir = (std::filesystem::temp_directory_path() / ("zgeo-bench-corridor-" + std::to_string(getpid()) + "-" +
-                                                       kNames[which])).string();
-  std::filesystem::create_directories(l->dir);
-  zgeo_osm::ConvertOptions options;
-  options.input = input;
-  options.output = l->dir + "/map.cdt";
-  options.quadroute = l->dir + "/quadroute.dat";
-  const zgeo_osm::ConvertSummary summary = zgeo_osm::convert_osm(options);
-  l->file_bytes = summary.quadroute.bytes;
-  std::ifstream in(options.quadroute, std::ios::binary);
+  static std::map<uint32_t, std::unique_ptr<Loaded>> cache;
+  if (auto it = cache.find(which); it != cache.end()) return it->second->extract.manager ? it->second.get() : nullptr;
+  auto& l = cache[which] = std::make_unique<Loaded>(kFiles[which]);
+  if (!l->extract.manager) return nullptr;
+  zcore::GMapDataManager* manager = l->extract.manager.get();
+  l->file_bytes = l->extract.summary.quadroute.bytes;
+  std::ifstream in(l->extract.dir + "/quadroute.dat", std::ios::binary);
   const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   l->table.parse(bytes.data(), bytes.size());
-  l->manager = std::make_unique<zcore::GMapDataManager>();
-  auto* file = new zcore::GFile;
-  file->open(widen(options.output).c_str(), zcore::GFile::kOpenReadOnly);
-  l->manager->init(file, widen(l->dir + "/cache").c_str(), 0);
-  l->manager->set_online(false);
-  const zcore::GGeoRect r = l->manager->dataset_bounds(0);
+  const zcore::GGeoRect r = l->extract.box;
   const zgeo_fixtures::QuadBox box = zgeo_fixtures::quad_box(r.x, r.y, r.width, r.height);
   for (uint32_t y = box.y0; y <= box.y1; ++y)
     for (uint32_t x = box.x0; x <= box.x1; ++x) {
       zgeo_fixtures::QuadRecordSpec spec;
-      if (zgeo_fixtures::generate_quad_record(*l->manager, x, y, spec, nullptr))
+      if (zgeo_fixtures::generate_quad_record(*manager, x, y, spec, nullptr))
         l->record_quads.push_back(zcore::qnr_make(x, y, 14));
     }
-  std::ifstream pairs(std::string(ZGEO_SHARED_DATA_DIR) + "/pairs/pairs-" + kNames[which] + ".csv");
-  std::string line;
-  std::getline(pairs, line);
-  while (std::getline(pairs, line)) {
-    double v[4] = {};
-    std::stringstream fields(line);
-    std::string f;
-    for (double& d : v)
-      if (std::getline(fields, f, ',')) d = std::atof(f.c_str());
+  for (const auto& v : read_route_pairs(kNames[which])) {
     const auto quad = [](double lat, double lon) {
       return zcore::qnr_from_point(zcore::PackedGeoCoordinate::from_packed(zcore::packed_from_degrees(lat, lon)), 14);
     };
     const uint32_t s = quad(v[0], v[1]), t = quad(v[2], v[3]);
-    zcore::QuadRouting q(l->manager.get(), &l->table);
+    zcore::QuadRouting q(manager, &l->table);
     zcore::GVector<uint32_t> corridor;
     if (q.route({}, {}, s, t, 0, 0, corridor, nullptr, nullptr) == 0) l->pairs.push_back({s, t});
   }
   flatten(*l);
-  Loaded* out = l.get();
-  cache[which] = std::move(l);
-  return out;
+  return l.get();
 }
 
 void BM_GeneratorPerQuad(benchmark::State& state) {
@@ -179,7 +140,7 @@ void BM_GeneratorPerQuad(benchmark::State& state) {
   for (auto _ : state) {
     const uint32_t qnr = l->record_quads[i++ % l->record_quads.size()];
     zgeo_fixtures::QuadRecordSpec spec;
-    benchmark::DoNotOptimize(zgeo_fixtures::generate_quad_record(*l->manager, qnr & 0x3FFF, qnr >> 14 & 0x3FFF, spec, nullptr));
+    benchmark::DoNotOptimize(zgeo_fixtures::generate_quad_record(*l->extract.manager, qnr & 0x3FFF, qnr >> 14 & 0x3FFF, spec, nullptr));
   }
 }
 BENCHMARK(BM_GeneratorPerQuad)->Unit(benchmark::kMicrosecond);
@@ -189,7 +150,7 @@ void BM_SegIdMapLoadPerQuad(benchmark::State& state) {
   if (!l || l->record_quads.empty()) return state.SkipWithError("no converted north-bayreuth");
   size_t i = 0;
   for (auto _ : state) {
-    zcore::GSegIdMap map(l->manager.get());
+    zcore::GSegIdMap map(l->extract.manager.get());
     benchmark::DoNotOptimize(map.load(l->record_quads[i++ % l->record_quads.size()], 69));
   }
 }
@@ -201,7 +162,7 @@ void BM_QuadRoutePerPair(benchmark::State& state) {
   size_t i = 0;
   for (auto _ : state) {
     const auto [s, t] = l->pairs[i++ % l->pairs.size()];
-    zcore::QuadRouting q(l->manager.get(), &l->table);
+    zcore::QuadRouting q(l->extract.manager.get(), &l->table);
     zcore::GVector<uint32_t> corridor;
     benchmark::DoNotOptimize(q.route({}, {}, s, t, 0, 0, corridor, nullptr, nullptr));
   }

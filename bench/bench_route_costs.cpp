@@ -32,15 +32,9 @@ struct Andorra : ConvertedExtract {
 
   Andorra() : ConvertedExtract("andorra.osm.pbf") {
     if (!manager) return;
-    std::ifstream in(std::string(ZGEO_SHARED_DATA_DIR) + "/pairs/pairs-andorra.csv");
-    std::string line;
-    std::getline(in, line);
-    while (std::getline(in, line)) {
-      double v[4];
-      if (std::sscanf(line.c_str(), "%lf,%lf,%lf,%lf", &v[0], &v[1], &v[2], &v[3]) != 4) continue;
+    for (const auto& v : read_route_pairs("andorra"))
       pairs.push_back({PackedGeoCoordinate::from_packed(zcore::packed_from_degrees(v[0], v[1])),
                        PackedGeoCoordinate::from_packed(zcore::packed_from_degrees(v[2], v[3]))});
-    }
     for (uint32_t y = box.y >> 18; y <= (box.y + box.height) >> 18; ++y)
       for (uint32_t x = box.x >> 18; x <= (box.x + box.width) >> 18; ++x) {
         zcore::GStreetAttrReader reader(manager.get());

@@ -18,12 +18,11 @@
 #include <filesystem>
 #include <map>
 
-#include "common/files/GFile.h"
 #include "common/text/WideString.h"
 #include "fixtures/StreetIndexWriter.h"
 #include "mapdata/areas/GGeoArea_bbox.h"
 #include "mapdata/store/GMapDataManager.h"
-#include "osm2cdt/Osm2Cdt.h"
+#include "ConvertedExtract.h"
 #include "search/cityindex/PlaceRecord.h"
 #include "search/streets/StreetNameSearch.h"
 #include "osm2cdt/OsmReader.h"
@@ -142,36 +141,20 @@ void plain_walk(benchmark::State& state, const Sample& sample) {
 // its packages 75; no names without the shared data.
 struct ConvertedNames {
   ConvertedNames() {
-    char pattern[] = "/tmp/zgeo_bench_streets_XXXXXX";
-    if (mkdtemp(pattern)) dir = pattern;
+    if (!extract.ready) return;
+    const zgeo_osm::OsmExtract osm = zgeo_osm::read_osm_file(extract.input);
+    const zgeo_osm::RoadNetwork net = zgeo_osm::build_road_network(osm, std::nullopt);
+    const zgeo_osm::StreetSearchPackages p =
+        zgeo_osm::build_street_search_packages(net, zgeo_osm::tile_road_network(net, osm), osm);
+    for (const auto& [qnr, list] : p.names)
+      for (const zgeo_osm::StreetNamePoint& n : list) names.push_back(n.name);
   }
-  ~ConvertedNames() {
-    std::error_code ignored;
-    if (!dir.empty()) std::filesystem::remove_all(dir, ignored);
-  }
-  std::u16string wide(const std::string& path) const { return std::u16string(path.begin(), path.end()); }
-  std::string dir;
-  std::string cdt;
+  ConvertedExtract extract{"north-bayreuth.osm.gz", ConvertedExtract::kConvertOnly};
   std::vector<std::u16string> names;
 };
 
 const ConvertedNames& bayreuth_names() {
-  static ConvertedNames c;
-  static bool done = false;
-  if (done) return c;
-  done = true;
-  const std::string path = std::string(ZGEO_SHARED_DATA_DIR) + "/osm/north-bayreuth.osm.gz";
-  if (!std::filesystem::exists(path) || c.dir.empty()) return c;
-  zgeo_osm::ConvertOptions options;
-  options.input = path;
-  options.output = c.cdt = c.dir + "/extract.cdt";
-  zgeo_osm::convert_osm(options);
-  const zgeo_osm::OsmExtract extract = zgeo_osm::read_osm_file(path);
-  const zgeo_osm::RoadNetwork net = zgeo_osm::build_road_network(extract, std::nullopt);
-  const zgeo_osm::StreetSearchPackages p =
-      zgeo_osm::build_street_search_packages(net, zgeo_osm::tile_road_network(net, extract), extract);
-  for (const auto& [qnr, names] : p.names)
-    for (const zgeo_osm::StreetNamePoint& n : names) c.names.push_back(n.name);
+  static const ConvertedNames c;
   return c;
 }
 
@@ -184,9 +167,7 @@ void BM_BayreuthStreetNameSearch(benchmark::State& state) {
     return;
   }
   GMapDataManager manager;
-  auto* file = new GFile;
-  file->open(c.wide(c.cdt).c_str(), GFile::kOpenReadOnly);
-  if (manager.init(file, c.wide(c.dir + "/cache").c_str(), 0) != 0) {
+  if (!ConvertedExtract::open(manager, c.extract.output, c.extract.dir)) {
     state.SkipWithError("dataset does not open");
     return;
   }

@@ -17,6 +17,7 @@
 
 #include "common/files/GFile.h"
 #include "common/geometry/Qnr.h"
+#include "ConvertedExtract.h"
 #include "fixtures/ContainerWriter.h"
 #include "fixtures/RoadNetworkWriter.h"
 #include "fixtures/TmcIndexWriter.h"
@@ -24,7 +25,6 @@
 #include "mapdata/areas/GGeoArea_bbox.h"
 #include "mapdata/roads/RoadElementLookups.h"
 #include "mapdata/store/GMapDataManager.h"
-#include "osm2cdt/Osm2Cdt.h"
 #include "osm2cdt/OsmReader.h"
 #include "osm2cdt/TmcPackages.h"
 #include "traffic/source/TMCMessageSource.h"
@@ -40,20 +40,10 @@ std::string scratch_dir() {
   return mkdtemp(pattern.data()) ? pattern : "";
 }
 
-bool open_manager(GMapDataManager& manager, const std::string& path, const std::string& dir) {
-  auto* file = new GFile;
-  const std::u16string wpath(path.begin(), path.end());
-  if (file->open(wpath.c_str(), GFile::kOpenReadOnly) != 0) {
-    delete file;
-    return false;
-  }
-  const std::string root = dir + "/cache";
-  return manager.init(file, std::u16string(root.begin(), root.end()).c_str(), 0) == kOk;
-}
-
 // A dataset, its area, the messages to resolve and the ids each resolves to.
 struct Case {
   std::string dir;
+  std::unique_ptr<ConvertedExtract> extract;  // the converted extract, when it is one
   GMapDataManager manager;
   GGeoArea_bbox area;
   std::vector<TMCMessage> messages;
@@ -114,27 +104,23 @@ std::unique_ptr<Case> written_case() {
   std::FILE* f = std::fopen(path.c_str(), "wb");
   std::fwrite(bytes.data(), 1, bytes.size(), f);
   std::fclose(f);
-  c->ok = open_manager(c->manager, path, c->dir);
+  c->ok = ConvertedExtract::open(c->manager, path, c->dir);
   c->area = GGeoArea_bbox((kCol - 1) << 18, (kRow - 1) << 18, (kCol + 4) << 18, (kRow + 4) << 18);
   c->learn_ids();
   return c;
 }
 
 std::unique_ptr<Case> bayreuth_case() {
-  const std::string input = std::string(ZGEO_SHARED_DATA_DIR) + "/osm/north-bayreuth.osm.gz";
   auto c = std::make_unique<Case>();
-  if (!std::filesystem::exists(input)) return c;
-  c->dir = scratch_dir();
-  zgeo_osm::ConvertOptions options;
-  options.input = input;
-  options.output = c->dir + "/nb.cdt";
-  zgeo_osm::convert_osm(options);
+  c->extract = std::make_unique<ConvertedExtract>("north-bayreuth.osm.gz", ConvertedExtract::kConvertOnly);
+  if (!c->extract->ready) return c;
+  const std::string& input = c->extract->input;
   const zgeo_osm::OsmExtract extract = zgeo_osm::read_osm_file(input);
   for (const zgeo_osm::OsmTmcPoint& t : extract.tmc) {
     const uint8_t direction = t.direction == zgeo_osm::OsmTmcPoint::kNegative ? 1 : 0;
     c->messages.push_back(TMCMessage::at_location(0xFF, static_cast<uint16_t>(t.table), static_cast<uint16_t>(t.location), direction, 1));
   }
-  c->ok = open_manager(c->manager, options.output, c->dir);
+  c->ok = ConvertedExtract::open(c->manager, c->extract->output, c->extract->dir);
   const GGeoRect r = c->manager.dataset_bounds(0);
   c->area = GGeoArea_bbox(r.x, r.y, r.x + r.width, r.y + r.height);
   c->learn_ids();

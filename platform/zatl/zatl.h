@@ -8,3 +8,5 @@
 #include "zatl/Module.h"
 #include "zatl/ObjectRoot.h"
 #include "zatl/ControlPieces.h"
+#include "zatl/Control.h"
+#include "zatl/MessageMap.h"

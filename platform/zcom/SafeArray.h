@@ -3,7 +3,7 @@
 // first dimension, which varies fastest in memory; an index list names the
 // dimensions in the same order. Elements of texts, variants and interfaces
 // are owned by the array: destroying it frees or releases them.
-#include "zcom/Types.h"
+#include "zcom/VarType.h"
 
 struct SAFEARRAYBOUND {
   ULONG cElements;

@@ -91,3 +91,18 @@ ZCOM_DECLARE_IID(IUnknown, IID_IUnknown)
 ZCOM_DECLARE_IID(IClassFactory, IID_IClassFactory)
 ZCOM_DECLARE_IID(IDispatch, IID_IDispatch)
 ZCOM_DECLARE_IID(ITypeInfo, IID_ITypeInfo)
+
+namespace zcom {
+
+// Releases the interface a pointer holds and clears the pointer first (the
+// release may reach code that reads it).
+template <class Interface>
+void release(Interface*& pointer) {
+  if (pointer != nullptr) {
+    Interface* held = pointer;
+    pointer = nullptr;
+    held->Release();
+  }
+}
+
+}  // namespace zcom

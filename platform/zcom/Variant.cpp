@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "zcom/SafeArray.h"
+
 void VariantInit(VARIANT* value) {
   if (value == nullptr) return;
   std::memset(value, 0, sizeof *value);

@@ -3,6 +3,7 @@
 
 #include "zwin/Clock.h"
 #include "zwin/Objects.h"
+#include "zwin/ThreadTimers.h"
 #include "zwin/Wakeup.h"
 
 using namespace zwin;
@@ -11,25 +12,14 @@ namespace {
 
 using Lock = std::lock_guard<std::recursive_mutex>;
 
-struct Timer {
-  HWND window;
-  UINT_PTR id;
-  UINT elapse;
-  uint64_t due;
-  TIMERPROC proc;
-};
-
 struct Queue {
   std::deque<MSG> posted;
-  std::vector<Timer> timers;
 };
 
 std::map<std::thread::id, Queue>& queues() {
   static std::map<std::thread::id, Queue> table;
   return table;
 }
-
-UINT_PTR g_next_timer_id = 0;
 
 Queue& my_queue() { return queues()[std::this_thread::get_id()]; }
 
@@ -53,30 +43,10 @@ bool next_message(MSG* msg, bool remove) {
     if (remove) take_paint(paint.front());
     return true;
   }
-  uint64_t now = zwin_clock_ticks();
-  Timer* due = nullptr;
-  for (Timer& timer : queue.timers)
-    if (timer.due <= now && (!due || timer.due < due->due)) due = &timer;
-  if (!due) return false;
-  *msg = make_message(due->window, WM_TIMER, due->id, reinterpret_cast<LPARAM>(due->proc));
-  if (remove) due->due = now + due->elapse;
+  DueTimer due;
+  if (!next_due_timer(zwin_clock_ticks(), remove, &due)) return false;
+  *msg = make_message(due.window, WM_TIMER, due.id, reinterpret_cast<LPARAM>(due.proc));
   return true;
-}
-
-// Milliseconds until the calling thread's next timer is due (limit when
-// none is sooner).
-uint64_t time_to_next_timer(uint64_t limit) {
-  Lock lock(state_lock());
-  uint64_t now = zwin_clock_ticks();
-  for (const Timer& timer : my_queue().timers) limit = std::min(limit, timer.due > now ? timer.due - now : 0);
-  return limit;
-}
-
-bool timer_alive(HWND window, UINT_PTR id, TIMERPROC proc) {
-  Lock lock(state_lock());
-  for (const Timer& timer : my_queue().timers)
-    if (timer.window == window && timer.id == id && timer.proc == proc) return true;
-  return false;
 }
 
 void dispatch_pending() {
@@ -85,21 +55,6 @@ void dispatch_pending() {
 }
 
 }  // namespace
-
-namespace zwin {
-
-void kill_window_timers(HWND window) {
-  Lock lock(state_lock());
-  for (auto& [thread, queue] : queues()) {
-    auto& timers = queue.timers;
-    timers.erase(std::remove_if(timers.begin(), timers.end(), [&](const Timer& t) { return t.window == window; }),
-                 timers.end());
-  }
-}
-
-void wake_thread(std::thread::id) { wake_all_waiters(); }
-
-}  // namespace zwin
 
 BOOL PeekMessageA(MSG* msg, HWND, UINT, UINT, UINT remove) {
   if (!msg) return FALSE;
@@ -152,40 +107,6 @@ BOOL PostMessageA(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
 }
 
 void PostQuitMessage(int exit_code) { PostMessageA(nullptr, WM_QUIT, static_cast<WPARAM>(exit_code), 0); }
-
-UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC proc) {
-  Lock lock(state_lock());
-  if (window && !find_window(window)) return 0;
-  if (!window && !proc) return 0;
-  elapse = std::clamp<UINT>(elapse, USER_TIMER_MINIMUM, 0x7FFFFFFF);
-  uint64_t due = zwin_clock_ticks() + elapse;
-  auto& timers = my_queue().timers;
-  for (Timer& timer : timers) {
-    if (timer.window == window && timer.id == id && (window || id != 0)) {
-      timer.elapse = elapse;
-      timer.due = due;
-      timer.proc = proc;
-      return window ? id : timer.id;
-    }
-  }
-  if (window && id == 0) return 0;
-  if (!window) {
-    do {
-      id = ++g_next_timer_id;
-    } while (id == 0);
-  }
-  timers.push_back(Timer{window, id, elapse, due, proc});
-  return id;
-}
-
-BOOL KillTimer(HWND window, UINT_PTR id) {
-  Lock lock(state_lock());
-  auto& timers = my_queue().timers;
-  auto it = std::find_if(timers.begin(), timers.end(), [&](const Timer& t) { return t.window == window && t.id == id; });
-  if (it == timers.end()) return FALSE;
-  timers.erase(it);
-  return TRUE;
-}
 
 void zwin_pump(uint32_t ms) {
   uint64_t deadline = zwin_clock_ticks() + ms;

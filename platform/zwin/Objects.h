@@ -89,9 +89,7 @@ inline Dc* find_dc(HANDLE h) { return find<Dc>(h, Kind::Dc); }
 inline Bitmap* find_bitmap(HANDLE h) { return find<Bitmap>(h, Kind::Bitmap); }
 inline Region* find_region(HANDLE h) { return find<Region>(h, Kind::Region); }
 
-// Window internals shared with the message loop and the GDI.
-void kill_window_timers(HWND window);
-void wake_thread(std::thread::id thread);
+// Window internals the message loop and the GDI use (Window.cpp).
 // Where a window shows on its host surface: the surface, the window's origin
 // and its visible part, both in the surface's coordinates.
 bool window_view(HWND window, HDC* surface, POINT* origin, RECT* visible);

@@ -2,6 +2,8 @@
 #include <map>
 
 #include "zwin/Objects.h"
+#include "zwin/ThreadTimers.h"
+#include "zwin/Wakeup.h"
 
 using namespace zwin;
 
@@ -155,7 +157,9 @@ LONG_PTR SetWindowLongPtrA(HWND hwnd, int index, LONG_PTR value) {
 LONG_PTR GetWindowLongPtrA(HWND hwnd, int index) {
   Lock lock(state_lock());
   Window* window = find_window(hwnd);
-  return window && index == GWLP_USERDATA ? window->user_data : 0;
+  if (!window) return 0;
+  if (index == GWL_STYLE) return static_cast<LONG_PTR>(window->style);
+  return index == GWLP_USERDATA ? window->user_data : 0;
 }
 
 BOOL zwin_window_attach_surface(HWND hwnd, HDC surface) {
@@ -180,7 +184,7 @@ BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL) {
                           std::max(window->update.right, area.right), std::max(window->update.bottom, area.bottom)};
   }
   window->needs_paint = true;
-  zwin::wake_thread(window->owner);
+  zwin::wake_all_waiters();
   return TRUE;
 }
 

@@ -46,6 +46,8 @@ inline WPARAM MAKE_WHEEL_WPARAM(short delta, WORD keys = 0) {
 }
 
 constexpr int GWLP_USERDATA = -21;
+// Read only: the style the window was created with.
+constexpr int GWL_STYLE = -16;
 constexpr UINT PM_NOREMOVE = 0;
 constexpr UINT PM_REMOVE = 1;
 // The least elapse of a timer, in milliseconds.

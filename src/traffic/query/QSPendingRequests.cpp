@@ -8,8 +8,7 @@
 namespace zcore::internal {
 namespace {
 
-// One request under way: its context and the sink it fills (null where a
-// caller notes a request without one).
+// One request under way: its context and the sink it fills.
 struct Pending {
   const QSRequestContext* context;
   GMemQNodeFile* sink;
@@ -28,15 +27,12 @@ PendingTable& table() {
   return *t;
 }
 
-// The note of this sink, else any note of the context.
+// The note of this sink by this context. A reply is matched by both, so a
+// stray reply cannot take the note of another request of the context.
 Pending* find(PendingTable& t, const QSRequestContext* context, const GMemQNodeFile* sink) {
-  Pending* any = nullptr;
-  for (Pending& p : t.entries) {
-    if (p.context != context) continue;
-    if (p.sink == sink) return &p;
-    if (!any) any = &p;
-  }
-  return any;
+  for (Pending& p : t.entries)
+    if (p.context == context && p.sink == sink) return &p;
+  return nullptr;
 }
 
 void erase(PendingTable& t, Pending* p) {
@@ -78,7 +74,7 @@ void withdraw_qs_requests(GHttp* http, const QSRequestContext* context) {
       if (t.entries[i].context != context) continue;
       // A sink that cannot be kept for disposal stays with its transfer,
       // whose late reply the callback disposes of.
-      if (t.entries[i].sink && http && sinks.push_back(t.entries[i].sink) != 0) continue;
+      if (http && sinks.push_back(t.entries[i].sink) != 0) continue;
       t.entries.erase(i, i + 1);
     }
   }

@@ -16,12 +16,12 @@ class QSRequestContext;
 
 // One more request of the context is under way, filling sink; false when
 // it cannot be noted (out of memory): the request must not be sent.
-bool note_qs_request(const QSRequestContext* context, GMemQNodeFile* sink = nullptr);
+bool note_qs_request(const QSRequestContext* context, GMemQNodeFile* sink);
 
 // A reply of the context arrived in sink: true when the context still waits
-// (the sink's note, else another of the context, is taken), false when it
-// has withdrawn its requests.
-bool take_qs_reply(const QSRequestContext* context, const GMemQNodeFile* sink = nullptr);
+// for it (the note is taken), false when it has withdrawn the request or
+// never noted the sink.
+bool take_qs_reply(const QSRequestContext* context, const GMemQNodeFile* sink);
 
 // Requests of the context still under way.
 uint32_t pending_qs_requests(const QSRequestContext* context);

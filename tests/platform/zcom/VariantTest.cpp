@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/zcom/CountedObject.h"
+#include "zcom/SafeArray.h"
 #include "zcom/Variant.h"
 
 namespace {

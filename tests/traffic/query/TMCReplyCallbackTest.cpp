@@ -40,27 +40,45 @@ GMemQNodeFile* new_sink() {
 TEST(TMCReplyCallbackTest, AWaitingContextGetsTheReplyOnce) {
   RecordingHandler handler;
   QSRequestContext context(&handler);
-  ASSERT_TRUE(zcore::internal::note_qs_request(&context));
-  ASSERT_TRUE(zcore::internal::note_qs_request(&context));
+  GMemQNodeFile* first = new_sink();
+  GMemQNodeFile* second = new_sink();
+  ASSERT_TRUE(zcore::internal::note_qs_request(&context, first));
+  ASSERT_TRUE(zcore::internal::note_qs_request(&context, second));
   EXPECT_EQ(zcore::internal::pending_qs_requests(&context), 2u);
-  GMemQNodeFile* sink = new_sink();
-  zcore::tmc_reply_callback(&context, true, sink);
+  zcore::tmc_reply_callback(&context, true, second);
   EXPECT_EQ(handler.seen.calls, 1);
   EXPECT_TRUE(handler.seen.success);
-  EXPECT_EQ(handler.seen.sink, sink);
+  EXPECT_EQ(handler.seen.sink, second);
   EXPECT_EQ(zcore::internal::pending_qs_requests(&context), 1u);
-  zcore::tmc_reply_callback(&context, false, new_sink());
+  zcore::tmc_reply_callback(&context, false, first);
   EXPECT_EQ(handler.seen.calls, 2);
   EXPECT_FALSE(handler.seen.success);
+  EXPECT_EQ(handler.seen.sink, first);
   EXPECT_EQ(zcore::internal::pending_qs_requests(&context), 0u);
+}
+
+// A reply into a sink the context never noted does not take the note of
+// another of its requests, which still waits for its own reply.
+TEST(TMCReplyCallbackTest, AReplyIntoAnUnnotedSinkIsDropped) {
+  RecordingHandler handler;
+  QSRequestContext context(&handler);
+  GMemQNodeFile* noted = new_sink();
+  ASSERT_TRUE(zcore::internal::note_qs_request(&context, noted));
+  zcore::tmc_reply_callback(&context, true, new_sink());
+  EXPECT_EQ(handler.seen.calls, 0);
+  EXPECT_EQ(zcore::internal::pending_qs_requests(&context), 1u);
+  zcore::tmc_reply_callback(&context, true, noted);
+  EXPECT_EQ(handler.seen.calls, 1);
+  EXPECT_EQ(handler.seen.sink, noted);
 }
 
 // A reply of a withdrawn context is disposed of without touching the
 // context (ASan sees any use of it or a leaked sink).
 TEST(TMCReplyCallbackTest, AContextWithoutHandlerDropsItsReply) {
   QSRequestContext context(nullptr);
-  ASSERT_TRUE(zcore::internal::note_qs_request(&context));
-  zcore::tmc_reply_callback(&context, true, new_sink());
+  GMemQNodeFile* sink = new_sink();
+  ASSERT_TRUE(zcore::internal::note_qs_request(&context, sink));
+  zcore::tmc_reply_callback(&context, true, sink);
   EXPECT_EQ(zcore::internal::pending_qs_requests(&context), 0u);
 }
 
@@ -68,10 +86,11 @@ TEST(TMCReplyCallbackTest, RepliesOfAWithdrawnContextAreDropped) {
   RecordingHandler handler;
   auto context = std::make_unique<QSRequestContext>(&handler);
   const QSRequestContext* address = context.get();
-  ASSERT_TRUE(zcore::internal::note_qs_request(address));
+  GMemQNodeFile* sink = new_sink();
+  ASSERT_TRUE(zcore::internal::note_qs_request(address, sink));
   zcore::internal::withdraw_qs_requests(nullptr, address);
   context.reset();
-  zcore::tmc_reply_callback(const_cast<QSRequestContext*>(address), true, new_sink());
+  zcore::tmc_reply_callback(const_cast<QSRequestContext*>(address), true, sink);
   EXPECT_EQ(handler.seen.calls, 0);
 }
 
@@ -94,7 +113,7 @@ TEST(TMCReplyCallbackTest, ARefusalDuringTheStartIsRecorded) {
 
   RecordingHandler handler;
   QSRequestContext context(&handler);
-  ASSERT_TRUE(zcore::internal::note_qs_request(&context));
+  ASSERT_TRUE(zcore::internal::note_qs_request(&context, sink));
   zcore::internal::StartScope scope(sink);
   zcore::tmc_reply_callback(&context, false, sink);
   EXPECT_TRUE(scope.sink_taken());
