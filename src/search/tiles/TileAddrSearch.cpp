@@ -142,6 +142,16 @@ Status TileAddrSearch::search(GMapDataManager& manager, const GVector<const GGeo
   return kOk;
 }
 
+Status TileAddrSearch::search_box(GMapDataManager& manager, const GGeoRect& r, const char16_t* street,
+                                  int32_t house_number, uint32_t maximum) {
+  const GGeoArea_bbox box(r.x, r.y, r.x + r.width, r.y + r.height);
+  GVector<const GGeoArea*> areas;
+  if (areas.push_back(&box) != 0) return kOutOfMemory;
+  const GVector<uint32_t> scores;
+  const GVector<ElementId> none;
+  return search(manager, areas, scores, u"", false, street, house_number, none, none, maximum, false);
+}
+
 Status TileAddrSearch::scan_qnode(uint32_t qnr) {
   GPackageRef ref;
   uint32_t size = 0;

@@ -24,6 +24,7 @@
 namespace zcore {
 
 class GGeoArea;
+struct GGeoRect;
 class GMapDataManager;
 class GStreetInfoCache;
 class SearchTextNormaliser;
@@ -67,6 +68,11 @@ class TileAddrSearch {
                 const GVector<uint32_t>& area_scores, const char16_t* name_filter, bool postal_filter,
                 const char16_t* street, int32_t house_number, const GVector<ElementId>& excluded_cities,
                 const GVector<ElementId>& excluded_streets, uint32_t maximum, bool index_flag);
+
+  // search over one box with what every caller passes for the unused
+  // arguments (no scores, filter or exclusions, index flag 0).
+  Status search_box(GMapDataManager& manager, const GGeoRect& box, const char16_t* street, int32_t house_number,
+                    uint32_t maximum);
 
   // The answers of the last search, in order; the object owns their texts.
   AddrResultList& answers() { return m_answers; }
