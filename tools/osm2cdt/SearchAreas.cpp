@@ -143,7 +143,8 @@ class AreaRules {
     double best_d = metres;
     for (const auto& [node, at] : m_places) {
       if (node->name == other) continue;
-      if (std::none_of(kinds.begin(), kinds.end(), [&](const char* k) { return node->kind == k; })) continue;
+      const std::string& kind = node->kind;  // clang 14 lambdas cannot capture a structured binding
+      if (std::none_of(kinds.begin(), kinds.end(), [&](const char* k) { return kind == k; })) continue;
       const double d = metres_between(p, at);
       if (d < best_d || (d == best_d && best && node->name < best->name)) best_d = d, best = node;
     }
