@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -143,8 +144,11 @@ TEST_F(ManagerMT, APollInstallsAHeaderWhileAnotherThreadReadsTheTable) {
     while (!stop.load()) manager.poll();
   });
   int wrong = 0;
-  // Until the poller has installed headers a good number of times.
-  for (int round = 0; round < 200000 && (round < 2000 || fetcher.installed.load() < 50); ++round) {
+  // Until the poller has installed headers a good number of times; a loaded
+  // machine may starve the poller for a while, so the bound is generous.
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  for (int round = 0; round < 2000 || (fetcher.installed.load() < 50 && std::chrono::steady_clock::now() < give_up);
+       ++round) {
     const GPackageTable table = manager.package_table(false);
     const uint8_t level = table.level(53);
     // Each table is one header's whole table.
