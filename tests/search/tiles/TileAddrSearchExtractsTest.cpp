@@ -72,16 +72,6 @@ uint32_t metres_to_line(const zcore::PackedGeoCoordinate& p, const std::vector<z
   return dist;
 }
 
-// How far the engine's point at a fraction may lie beside the line: it
-// divides each coordinate difference by a 64th of the segment's quarter
-// units before it multiplies, losing up to 1/16 of the segment's length per
-// axis.
-double point_at_slack_m(const std::vector<zcore::PackedGeoCoordinate>& line) {
-  uint32_t longest = 0;
-  for (size_t i = 1; i < line.size(); ++i) longest = std::max(longest, zcore::distance_m(line[i - 1], line[i]));
-  return longest * 1.5 / 16;
-}
-
 class TileAddrSearchExtracts : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(TileAddrSearchExtracts, EveryNamedStreetIsFoundByItsName) {
@@ -93,7 +83,7 @@ TEST_P(TileAddrSearchExtracts, EveryNamedStreetIsFoundByItsName) {
     if (!name.empty()) elements_of[name].push_back(e);
   }
   ASSERT_FALSE(elements_of.empty());
-  uint32_t searched = 0, keywords_only = 0, within_1m = 0;
+  uint32_t searched = 0, keywords_only = 0;
   std::vector<std::string> missed;
   with_dataset(c->cdt, [&](zcore::GMapDataManager& manager) {
     zcore::SearchTextNormaliser normaliser;
@@ -117,18 +107,17 @@ TEST_P(TileAddrSearchExtracts, EveryNamedStreetIsFoundByItsName) {
         for (uint32_t e : elements) {
           const uint32_t m = metres_to_line({a.x, a.y}, c->net.elements[e].points);
           nearest = std::min(nearest, m);
-          found = found || m <= 1 + point_at_slack_m(c->net.elements[e].points);
+          found = found || m <= 1;
         }
       }
-      within_1m += nearest <= 1;
       if (!found)
         missed.push_back(name + ": " + std::to_string(search.answers().size()) + " answers, " + std::to_string(named) +
                          " of that name, nearest " + std::to_string(nearest) + " m");
     }
   });
   std::cout << GetParam() << ": " << searched << " names searched, " << keywords_only
-            << " of street-type keywords only, " << missed.size() << " missed, " << within_1m
-            << " with the point within 1 m of an element of the name\n";
+            << " of street-type keywords only, " << missed.size()
+            << " missed or placed more than 1 m from every element of the name\n";
   EXPECT_GT(searched, 0u);
   for (size_t i = 0; i < missed.size() && i < 10; ++i) ADD_FAILURE() << "not found: " << missed[i];
 }
