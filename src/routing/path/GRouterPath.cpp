@@ -36,8 +36,6 @@ uint32_t GRouter::extract_path(GVector<ElementId>& elements, GVector<uint8_t>* d
                                GVector<uint8_t>* speeds) {
   if (!(m_status & route_status::kFound)) return 0;
   elements.clear();
-  const uint32_t kept[3] = {directions ? directions->size() : 0, lengths ? lengths->size() : 0,
-                            speeds ? speeds->size() : 0};
   // Memory running short empties the lists: never a shortened route.
   auto fail = [&]() -> uint32_t {
     elements.clear();
@@ -46,7 +44,6 @@ uint32_t GRouter::extract_path(GVector<ElementId>& elements, GVector<uint8_t>* d
     if (speeds) speeds->clear();
     return 0;
   };
-  (void)kept;
   if (elements.reserve(100) == kGrowthFailed) return fail();
   if (m_status & route_status::kSameElement) {
     if (elements.push_back(m_start_element.segment()) == kGrowthFailed) return fail();

@@ -280,9 +280,8 @@ class GRouter {
  private:
   void compute_estimates(uint32_t routing_qnr, QDist& d);
   // The search (routing/search).
-  Status start_search(uint16_t options, bool reroute, const ElementId* start_element,
-                      const ElementId* target_element, uint32_t start_parameter, const ElementId* progress,
-                      const GDateTime* departure);
+  Status start_search(bool reroute, const ElementId* start_element, const ElementId* target_element,
+                      uint32_t start_parameter, const GDateTime* departure);
   bool expand(uint32_t direction, uint32_t& budget);
   void settle(Vertex* v, int32_t key, uint32_t direction);
   void drop(Vertex* v, uint32_t direction);

@@ -31,14 +31,11 @@ Status GRouter::start(const PackedGeoCoordinate& start, const PackedGeoCoordinat
   if (s == kOk) s = set_vias(vias ? *vias : GVector<PackedGeoCoordinate>());
   if (s != kOk) return s;
   if (progress && m_progress.is_none()) m_progress = *progress;
-  return start_search(m_options, reroute, start_element, target_element, start_parameter, progress, departure);
+  return start_search(reroute, start_element, target_element, start_parameter, departure);
 }
 
-Status GRouter::start_search(uint16_t options, bool reroute, const ElementId* start_element,
-                             const ElementId* target_element, uint32_t start_parameter, const ElementId* progress,
-                             const GDateTime* departure) {
-  (void)options;
-  (void)progress;
+Status GRouter::start_search(bool reroute, const ElementId* start_element, const ElementId* target_element,
+                             uint32_t start_parameter, const GDateTime* departure) {
   Status s = place_endpoints(start_element, target_element, start_parameter, reroute);
   if (s != kOk) return s;
   if (m_status & route_status::kSameElement) return kOk;

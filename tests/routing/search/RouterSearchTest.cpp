@@ -96,6 +96,7 @@ TEST_F(RouterSearchTest, StatusAtStartAndEnd) {
   const ElementId back3 = r.net.road(N::node(4, 1), N::node(4, 0), 6);
   open_net(r.net);
   const ElementId nowhere{r.a.index_word, zcore::qnr_make(N::kCol + 40, N::kRow + 40, 14)};
+  const ElementId unheld{zcore::make_index_word(59, 500), r.a.qnr};
   const PackedGeoCoordinate far_east{N::node(0, 0).x + (60u << 18), N::node(0, 0).y};
   struct Case {
     const char* what;
@@ -122,6 +123,12 @@ TEST_F(RouterSearchTest, StatusAtStartAndEnd) {
        zcore::kOk, st::kStarted, st::kStarted | st::kExhausted},
       {"target quad without link data", N::node(0.5, 0), N::node(2.5, 0), 0, &r.a, &nowhere, 0,
        zcore::kRouteNotLocal, st::kTargetNotPlaced, st::kTargetNotPlaced},
+      {"start element in a quad without link data", N::node(0.5, 0), N::node(2.5, 0), 0, &nowhere, &r.c, 0,
+       zcore::kRouteNotLocal, st::kStartNotPlaced, st::kStartNotPlaced},
+      {"target off the map", N::node(0.5, 0), far_east, 0, &r.a, nullptr, 0, zcore::kTargetNotPlaceable,
+       st::kTargetNotPlaced, st::kTargetNotPlaced},
+      {"an element index its quad does not hold", N::node(0.5, 0), N::node(2.5, 0), 0, &r.a, &unheld, 0, zcore::kOk,
+       st::kStarted, st::kStarted | st::kExhausted},
       {"start off the map", far_east, N::node(2.5, 0), 0, nullptr, &r.c, 0, zcore::kStartNotPlaceable,
        st::kStartNotPlaced, st::kStartNotPlaced},
       {"on foot over 50 km", N::node(0.5, 0), far_east, opt::kPedestrian, &r.a, &r.c, 0, st::kPedestrianTooFar,
