@@ -81,6 +81,7 @@ class GRouter {
     uint16_t value16 = 0;
     uint8_t value8 = 0;
   };
+  static_assert(sizeof(PreviousRouteRecord) == 16);
   struct DelaySlot {
     ElementId element{0, 0xFFFFFFFF};
     uint32_t key = 0;

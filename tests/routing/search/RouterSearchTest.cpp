@@ -78,6 +78,14 @@ TEST_F(RouterSearchTest, RoutesOverTheRowAndRoundAOneWay) {
     EXPECT_EQ(run.path, expected);
     ASSERT_EQ(run.directions.size(), expected.size());
     for (uint8_t d : run.directions) EXPECT_EQ(d, 0);
+    // the route is kept for a reroute, one record per element
+    const auto& kept = router->previous_route();
+    ASSERT_EQ(kept.size(), expected.size());
+    for (uint32_t i = 0; i < kept.size(); ++i) {
+      EXPECT_EQ(kept[i].element, expected[i].segment());
+      EXPECT_EQ(kept[i].direction, run.directions[i]);
+      EXPECT_EQ(kept[i].value16, run.lengths[i]);
+    }
     // once ended, a step changes nothing
     const uint32_t flags = router->result_flags(), settled = router->settled_count();
     EXPECT_EQ(router->step(1000), 0u);
