@@ -70,6 +70,19 @@ class ConvertedExtracts : public ::testing::Test {
     return true;
   }
 
+  // Runs f(manager, bounds, pairs) over an extract with its 200 route
+  // pairs; false when the shared data is absent.
+  template <class F>
+  bool with_route_pairs(const std::string& name, F f) {
+    const std::string extract = name.substr(0, name.find('.'));
+    const std::vector<zgeo_fixtures::RoutePair> pairs = route_pairs(extract);
+    EXPECT_EQ(pairs.size(), 200u) << extract;
+    if (pairs.empty()) return false;
+    return with_extract(name, [&](zcore::GMapDataManager& manager, const zcore::GGeoRect& bounds) {
+      f(manager, bounds, pairs);
+    });
+  }
+
   static std::map<std::string, std::string>& converted() {
     static std::map<std::string, std::string> m;
     return m;

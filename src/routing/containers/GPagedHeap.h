@@ -55,6 +55,9 @@ class GPagedHeap {
   // An item in no heap, and any call in value mode, changes nothing.
   void decrease_key(int32_t key, PQData* handle);
 
+  // The smallest key; kEmptyKey when the heap is empty.
+  int32_t min_key() const { return key_at(0); }
+
   uint32_t count() const { return m_count; }
   uint32_t capacity() const { return m_capacity; }
   Mode mode() const { return m_mode; }

@@ -43,6 +43,7 @@ GRouter::GRouter(GMapDataManager* manager) : m_manager(manager) {
 }
 
 GRouter::~GRouter() {
+  release_search();
   release_vertices();
   release_link_maps();
   for (auto*& t : m_visited) delete t;

@@ -17,6 +17,7 @@
 #include "routing/store/GKxAllocator.h"
 #include "routing/store/QEntryStorage.h"
 #include "routing/store/Vertex.h"
+#include "routing/store/VertexEdge.h"
 
 namespace zcore {
 
@@ -80,6 +81,7 @@ class GRouter {
     uint16_t value16 = 0;
     uint8_t value8 = 0;
   };
+  static_assert(sizeof(PreviousRouteRecord) == 16);
   struct DelaySlot {
     ElementId element{0, 0xFFFFFFFF};
     uint32_t key = 0;
@@ -91,6 +93,21 @@ class GRouter {
     ElementId backward;
     uint32_t cost = 0;
   };
+  // The through path that last reached an element: its inner elements,
+  // its length and the speed byte of the element it started from.
+  struct maneuverEntry : SimpleHashTable::Entry, HeapEntry {
+    explicit maneuverEntry(const ElementId& e) : Entry(e.index_word, e.qnr) {}
+    ~maneuverEntry() override = default;
+    ElementId predecessor{0, 0xFFFFFFFF};
+    GVector<ViaElement> vias;
+    uint16_t length = 0;
+    uint8_t speed = 0;
+  };
+  // Settled vertices after which a search stops.
+  static constexpr uint32_t kSettleLimit = 250000;
+  // The budget without a bound.
+  static constexpr uint32_t kUnbounded = 0xFFFFFFFF;
+
   // The state placement reads an element into: its attributes, links and
   // through paths.
   using State = GSegmentAttr;
@@ -104,6 +121,49 @@ class GRouter {
   static void init_cost_tables();
   // Routers alive in the process.
   static uint32_t router_count();
+
+  // A new search (routing/search): placement, the corridor, the virtual
+  // vertices and the heaps. 0 when prepared (also for the trivial route);
+  // else a status code with its status bit set.
+  Status start(const PackedGeoCoordinate& start, const PackedGeoCoordinate& target, uint16_t options, bool reroute,
+               const ElementId* start_element, const ElementId* target_element, uint32_t start_parameter,
+               const GVector<ElementId>* penalties, const GVector<PackedGeoCoordinate>* vias,
+               const ElementId* progress, const GDateTime* departure);
+  // Expands until the budget of settled vertices is spent (at least 1):
+  // non-zero while work remains, 0 when the search has ended.
+  uint32_t step(uint32_t budget);
+  // Frees the search state; keeps the previous route and the progress
+  // element. Status and option word become 0.
+  void release_search();
+  uint32_t result_flags() const { return m_status; }
+  uint32_t settled_count() const { return m_settled_count; }
+  uint32_t elapsed_ms() const { return m_elapsed_ms; }
+  // The cost from its origin of the vertex settled last (uncompressed).
+  uint32_t last_settled_cost() const { return m_last_settled_cost; }
+  const ElementId& meeting_forward() const { return m_meeting_forward; }
+  const ElementId& meeting_backward() const { return m_meeting_backward; }
+  const ElementId& join_element() const { return m_join; }
+  const ElementId& progress_element() const { return m_progress; }
+  uint32_t candidate_count() const { return m_candidates.size(); }
+  const GVector<PreviousRouteRecord>& previous_route() const { return m_previous_route; }
+
+  // The found route (routing/path) in driving order: elements (masked), a
+  // direction byte each (1 against the digitising direction), lengths and
+  // speeds; the element list is emptied first, the others appended to.
+  // The element count; 0 without a route or when memory runs short (the
+  // lists are then empty).
+  uint32_t extract_path(GVector<ElementId>& elements, GVector<uint8_t>* directions, GVector<uint16_t>* lengths,
+                        GVector<uint8_t>* speeds);
+  // Replaces the previous route, one record per element (0 for a missing
+  // list); clears the progress element.
+  Status remember_route(const GVector<ElementId>& elements, const GVector<uint8_t>* directions,
+                        const GVector<uint16_t>* values16, const GVector<uint8_t>* values8);
+
+  // Search state of an element in a direction (0 forward, 1 backward).
+  void store_cost(const ElementId& element, uint32_t cost, uint32_t direction);
+  uint32_t stored_cost(const ElementId& element, uint32_t direction) const;
+  bool is_closed(const ElementId& element, uint32_t direction) const;
+  ElementId predecessor(const ElementId& element, uint32_t direction) const;
 
   // The first steps of a start: points, option word, modes, profile,
   // straight distance and heading, the tables and a fresh graph store.
@@ -220,6 +280,26 @@ class GRouter {
 
  private:
   void compute_estimates(uint32_t routing_qnr, QDist& d);
+  // The search (routing/search).
+  Status start_search(bool reroute, const ElementId* start_element, const ElementId* target_element,
+                      uint32_t start_parameter, const GDateTime* departure);
+  bool expand(uint32_t direction, uint32_t& budget);
+  void settle(Vertex* v, int32_t key, uint32_t direction);
+  void drop(Vertex* v, uint32_t direction);
+  bool work_left(uint32_t direction) const;
+  uint32_t h_of(const Vertex& v, uint32_t direction) const;
+  Vertex* deferred_descent(uint32_t direction, int32_t& key);
+  void reopen(const Vertex& v, const VertexEdge& c, uint32_t cost, int32_t g, uint32_t direction);
+  void note_through_path(const VertexEdge& c, const Vertex& v);
+  void ring_insert(uint32_t direction, const ElementId& element, int32_t key, const ElementId& predecessor);
+  void ring_step(uint32_t direction);
+  bool at_start_or_target(const ElementId& e) const {
+    return same_segment(e, m_start_element) || same_segment(e, m_target_element);
+  }
+  int slot_of(const ElementId& e, uint32_t direction, bool& target) const;
+  Status build_previous_table();
+  // An element's stored length and speed in a search direction.
+  std::pair<uint16_t, uint8_t> settled_length_and_speed(const ElementId& e, uint32_t direction) const;
   // The level-14 junction table of a QNode, from a small ring of loaded
   // ones (placement reads a handful of QNodes); null when it cannot load.
   GSegIdMap* link_map(uint32_t qnr);
@@ -294,6 +374,10 @@ class GRouter {
   uint8_t m_start_slot_bits = 0;
   ElementId m_start_slot_predecessor[4];
   uint32_t m_start_slot_cost[4] = {0, 0, 0, 0};
+  // The length and speed of the start and target elements when settled:
+  // their predecessor may be an origin, which no QEntry link holds.
+  uint16_t m_slot_length[2][4] = {};
+  uint8_t m_slot_speed[2][4] = {};
   uint8_t m_target_slot_bits = 0;
   ElementId m_target_slot_predecessor[4];
   uint32_t m_target_slot_cost[4] = {0, 0, 0, 0};

@@ -24,9 +24,8 @@ TEST_F(ReferenceExtractTest, RoutePairsConnectOrSayWhy) {
     SCOPED_TRACE(file);
     SKIP_WITHOUT_DATA(file);
     const std::string extract = std::string(file).substr(0, std::string(file).find('.'));
-    const std::vector<zgeo_fixtures::RoutePair> pairs = zgeo_test::route_pairs(extract);
-    ASSERT_EQ(pairs.size(), 200u);
-    with_extract(file, [&](zcore::GMapDataManager& manager, const zcore::GGeoRect& bounds) {
+    with_route_pairs(file, [&](zcore::GMapDataManager& manager, const zcore::GGeoRect& bounds,
+                               const std::vector<zgeo_fixtures::RoutePair>& pairs) {
       for (uint16_t options : {uint16_t{0}, zcore::router_option::kShortest}) {
         const char* mode = options ? "shortest" : "fastest";
         SCOPED_TRACE(mode);

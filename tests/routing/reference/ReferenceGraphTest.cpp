@@ -13,8 +13,12 @@
 #include "routing/costs/RouterOptions.h"
 #include "routing/edges/EdgeNetwork.h"
 #include "routing/reference/PathCheck.h"
+#include "routing/reference/WrittenGrid.h"
 
 namespace {
+
+using zgeo_test::box_of;
+using zgeo_test::middle;
 
 using zcore::ElementId;
 using zcore::PackedGeoCoordinate;
@@ -22,16 +26,6 @@ using zgeo_fixtures::ReferenceGraph;
 using zgeo_test::fwd;
 using N = zgeo_test::PlacementNetwork;
 
-// The level-14 tiles a written network covers (its dataset has no bounds).
-zcore::GGeoRect box_of(const zgeo_fixtures::RoadNetworkWriter& writer) {
-  uint32_t x0 = ~0u, y0 = ~0u, x1 = 0, y1 = 0;
-  for (uint32_t q : writer.qnodes()) {
-    uint32_t x = 0, y = 0;
-    zcore::qnr_split(q, x, y);
-    x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
-  }
-  return {x0 << 18, y0 << 18, ((x1 - x0 + 1) << 18) - 1, ((y1 - y0 + 1) << 18) - 1};
-}
 
 class ReferenceGraphTest : public zgeo_test::WrittenNetworkTest {
  protected:
@@ -131,14 +125,6 @@ TEST_F(ReferenceGraphTest, SameElementAndUnreachable) {
   }
 }
 
-// The middle of an element's geometry.
-PackedGeoCoordinate middle(zcore::GMapDataManager& manager, const ElementId& e) {
-  zcore::GSegmentGeometryReader geometry(&manager);
-  zcore::GVector<PackedGeoCoordinate> points;
-  if (geometry.get_points(e.segment(), points, nullptr) != zcore::kOk || points.size() < 2) return {};
-  const PackedGeoCoordinate a = points[0], b = points[1];
-  return {a.x / 2 + b.x / 2, a.y / 2 + b.y / 2};
-}
 
 TEST_F(ReferenceGraphTest, BothSearchesAgreeOnGeneratedGrids) {
   for (uint32_t seed : {1u, 2u, 3u}) {

@@ -1,0 +1,191 @@
+// The route search over the shared extracts' route pairs: the router end
+// to end (start with placement, steps of 1000, extraction) beside the
+// reference's plain Dijkstra and plain bidirectional Dijkstra over the
+// same flattened level-14 graph and endpoints, in the same run. Each
+// benchmark makes one warm-up pass over the pairs, then times every query
+// three times; the counters carry the median and p95 of the per-query
+// medians (microseconds), the success rate and the work done.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ConvertedExtract.h"
+#include "common/geometry/GeoDistance.h"
+#include "fixtures/ReferenceGraph.h"
+#include "mapdata/roads/GSegmentGeometryReader.h"
+#include "routing/costs/RouterOptions.h"
+#include "routing/router/GRouter.h"
+
+namespace {
+
+using zcore::ElementId;
+using zcore::PackedGeoCoordinate;
+using zgeo_fixtures::ReferenceGraph;
+
+struct Extract : ConvertedExtract {
+  std::vector<std::pair<PackedGeoCoordinate, PackedGeoCoordinate>> pairs;
+  std::unique_ptr<ReferenceGraph> graph[2];  // fastest, shortest
+
+  Extract(const std::string& file, const std::string& name) : ConvertedExtract(file) {
+    if (!manager) return;
+    pairs = read_route_pairs(name);
+  }
+  ReferenceGraph* reference(uint16_t options) {
+    auto& g = graph[options ? 1 : 0];
+    if (!g && !pairs.empty()) {
+      zcore::GRouter base(manager.get());
+      base.prepare(pairs[0].first, pairs[0].second, options);
+      g = std::make_unique<ReferenceGraph>();
+      if (g->build(base, *manager, box) != zcore::kOk) g.reset();
+    }
+    return g.get();
+  }
+};
+
+Extract& extract(int i) {
+  static const char* const files[] = {"monaco.osm.pbf", "andorra.osm.pbf", "north-bayreuth.osm.gz"};
+  static const char* const names[] = {"monaco", "andorra", "north-bayreuth"};
+  static std::unique_ptr<Extract> e[3];
+  if (!e[i]) e[i] = std::make_unique<Extract>(files[i], names[i]);
+  return *e[i];
+}
+
+double percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[static_cast<size_t>(p * static_cast<double>(v.size() - 1))];
+}
+
+struct QueryResult {
+  bool found = false;
+  double length_m = 0;
+  uint32_t settled = 0;
+  uint32_t qentries = 0;
+  uint64_t clamps = 0;
+  double step_us_max = 0;
+};
+
+double route_length(zcore::GMapDataManager& manager, const zcore::GVector<ElementId>& elements) {
+  zcore::GSegmentGeometryReader geometry(&manager);
+  double m = 0;
+  for (uint32_t i = 0; i < elements.size(); ++i) {
+    zcore::GVector<PackedGeoCoordinate> points;
+    if (geometry.get_points(elements[i], points, nullptr) != zcore::kOk) continue;
+    for (uint32_t k = 1; k < points.size(); ++k) m += zcore::distance_m(points[k - 1], points[k]);
+  }
+  return m;
+}
+
+// What a benchmark runs for one pair.
+enum class Kind { kRouter, kPlacement, kDijkstra, kBidirectional };
+
+QueryResult run_query(Extract& x, Kind kind, uint16_t options, size_t pair, std::vector<double>* step_us) {
+  QueryResult r;
+  const auto& p = x.pairs[pair];
+  zcore::GRouter router(x.manager.get());
+  if (kind == Kind::kRouter) {
+    if (router.start(p.first, p.second, options, false, nullptr, nullptr, 0, nullptr, nullptr, nullptr, nullptr) !=
+        zcore::kOk)
+      return r;
+    for (;;) {
+      const auto t0 = std::chrono::steady_clock::now();
+      const uint32_t more = router.step(1000);
+      if (step_us)
+        step_us->push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+      if (!more) break;
+    }
+    zcore::GVector<ElementId> elements;
+    r.found = router.extract_path(elements, nullptr, nullptr, nullptr) > 0;
+    r.settled = router.settled_count();
+    r.qentries = router.store().count();
+    r.clamps = router.store().clamped_costs();
+    if (r.found && step_us) r.length_m = route_length(*x.manager, elements);
+    return r;
+  }
+  if (ReferenceGraph::place(router, p.first, p.second, options) != zcore::kOk) return r;
+  if (kind == Kind::kPlacement) {
+    r.found = true;
+    return r;
+  }
+  ReferenceGraph* g = x.reference(options);
+  if (!g) return r;
+  const ReferenceGraph::Answer a = kind == Kind::kDijkstra ? g->dijkstra(router) : g->bidirectional(router);
+  r.found = a.connected();
+  r.settled = a.settled;
+  if (r.found && step_us) {
+    zcore::GVector<ElementId> elements;
+    for (const ElementId& e : a.path) elements.push_back(e.segment());
+    r.length_m = route_length(*x.manager, elements);
+  }
+  return r;
+}
+
+void route_pairs(benchmark::State& state, Kind kind) {
+  Extract& x = extract(static_cast<int>(state.range(0)));
+  const uint16_t options = state.range(1) ? zcore::router_option::kShortest : 0;
+  if (!x.manager || x.pairs.empty()) {
+    state.SkipWithError("no shared data");
+    return;
+  }
+  if (kind != Kind::kRouter && kind != Kind::kPlacement && !x.reference(options)) {
+    state.SkipWithError("no reference graph");
+    return;
+  }
+  const size_t n = x.pairs.size();
+  std::vector<double> cold(n), medians(n), lengths, steps;
+  QueryResult sums;
+  uint32_t found = 0;
+  for (auto _ : state) {
+    for (size_t i = 0; i < n; ++i) {
+      const auto t0 = std::chrono::steady_clock::now();
+      const QueryResult r = run_query(x, kind, options, i, &steps);
+      cold[i] = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+      found += r.found;
+      if (r.found) lengths.push_back(r.length_m);
+      sums.settled += r.settled;
+      sums.qentries += r.qentries;
+      sums.clamps += r.clamps;
+    }
+    for (size_t i = 0; i < n; ++i) {
+      double t[3];
+      for (double& ti : t) {
+        const auto t0 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(run_query(x, kind, options, i, nullptr));
+        ti = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+      }
+      std::sort(t, t + 3);
+      medians[i] = t[1];
+    }
+  }
+  const double q = static_cast<double>(n) * static_cast<double>(state.iterations());
+  state.counters["median_us"] = percentile(medians, 0.5);
+  state.counters["p95_us"] = percentile(medians, 0.95);
+  state.counters["cold_median_us"] = percentile(cold, 0.5);
+  state.counters["success"] = static_cast<double>(found) / q;
+  state.counters["median_route_m"] = percentile(lengths, 0.5);
+  state.counters["settled/query"] = static_cast<double>(sums.settled) / q;
+  if (kind == Kind::kRouter) {
+    state.counters["qentries/query"] = static_cast<double>(sums.qentries) / q;
+    state.counters["clamps/query"] = static_cast<double>(sums.clamps) / q;
+    state.counters["step1000_p99_us"] = percentile(steps, 0.99);
+  }
+}
+
+void BM_Router(benchmark::State& s) { route_pairs(s, Kind::kRouter); }
+void BM_Placement(benchmark::State& s) { route_pairs(s, Kind::kPlacement); }
+void BM_ReferenceDijkstra(benchmark::State& s) { route_pairs(s, Kind::kDijkstra); }
+void BM_ReferenceBidirectional(benchmark::State& s) { route_pairs(s, Kind::kBidirectional); }
+
+// Args: extract (0 monaco, 1 andorra, 2 north-bayreuth), mode (0 fastest,
+// 1 shortest).
+#define ROUTE_PAIRS(b) BENCHMARK(b)->ArgsProduct({{0, 1, 2}, {0, 1}})->Iterations(1)->Unit(benchmark::kMillisecond)
+ROUTE_PAIRS(BM_Router);
+ROUTE_PAIRS(BM_Placement);
+ROUTE_PAIRS(BM_ReferenceDijkstra);
+ROUTE_PAIRS(BM_ReferenceBidirectional);
+
+}  // namespace

@@ -1,0 +1,148 @@
+// The route search on the converted extracts' route pairs against the
+// reference over the same level-14 graph: the pairs the reference
+// connects get a route and the others end exhausted, car routes are
+// chains of linked elements, a pedestrian route meets the optimum, and
+// budgets 1, 1000 and unbounded give one route. The counts go into the
+// test's properties.
+//
+// Known differences on foot: the graph store keeps one settled state, cost
+// and predecessor per element and search direction, not per way of
+// travelling it, so a walk that needs an element both ways can cost more
+// than the optimum or, rarely, not be found (monaco).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "fixtures/ReferenceGraph.h"
+#include "routing/ConvertedExtracts.h"
+#include "routing/costs/RouterOptions.h"
+#include "routing/reference/PathCheck.h"
+#include "routing/search/RouteRun.h"
+
+namespace {
+
+using zgeo_fixtures::ReferenceGraph;
+namespace st = zcore::route_status;
+namespace opt = zcore::router_option;
+
+// A path's cost over the reference's own edges between its first and its
+// last element, the route's heading penalty left out: the cheapest edge
+// from each element to the next, or a through path's edge to the element
+// after its run. 0 when a step has no edge. It prices the start and target
+// elements' own edges in full, not in part, so a route leaving the start
+// the other way can come out below the optimum (down to 0.8): the ratios
+// are figures, not a bound.
+uint64_t inner_cost(const ReferenceGraph& g, const std::vector<zcore::ElementId>& path) {
+  uint64_t sum = 0;
+  for (size_t i = 0; i + 1 < path.size();) {
+    const uint32_t v = g.vertex_of(path[i]);
+    if (v == ReferenceGraph::kNone) return 0;
+    size_t next = 0;
+    uint32_t best = ~0u;
+    for (size_t j = i + 1; j < path.size() && j <= i + 33 && best == ~0u; ++j) {
+      const uint32_t w = g.vertex_of(path[j]);
+      for (uint32_t e = g.first_edge(v); w != ReferenceGraph::kNone && e < g.first_edge(v + 1); ++e)
+        if (g.head(e) == w && g.cost(e) < best) {
+          best = g.cost(e);
+          next = j;
+        }
+    }
+    if (best == ~0u) return 0;
+    sum += best;
+    i = next;
+  }
+  return sum;
+}
+
+double percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[static_cast<size_t>(p * static_cast<double>(v.size() - 1))];
+}
+
+class RouteExtractTest : public zgeo_test::ConvertedExtracts<RouteExtractTest> {};
+
+TEST_F(RouteExtractTest, RoutePairsAgainstTheReference) {
+  for (const char* file : zgeo_test::kExtracts) {
+    SCOPED_TRACE(file);
+    SKIP_WITHOUT_DATA(file);
+    const std::string extract = std::string(file).substr(0, std::string(file).find('.'));
+    with_route_pairs(file, [&](zcore::GMapDataManager& manager, const zcore::GGeoRect& bounds,
+                               const std::vector<zgeo_fixtures::RoutePair>& pairs) {
+      for (uint16_t options : {uint16_t{0}, opt::kShortest, opt::kPedestrian}) {
+        const std::string mode = options == 0 ? "fastest" : options == opt::kShortest ? "shortest" : "on foot";
+        SCOPED_TRACE(mode);
+        zcore::GRouter base(&manager);
+        ASSERT_EQ(base.prepare(pairs[0].a, pairs[0].b, options), zcore::kOk);
+        ReferenceGraph graph;
+        ASSERT_EQ(graph.build(base, manager, bounds), zcore::kOk);
+        zgeo_test::PathCheck check(&manager);
+        uint32_t connected = 0, routed = 0, missed = 0, extra = 0, invalid = 0, exact = 0, budget_differs = 0;
+        uint32_t refused = 0;
+        std::vector<double> ratios;  // route over optimum, car modes
+        for (size_t i = 0; i < pairs.size(); ++i) {
+          zcore::GRouter query(&manager);
+          if (ReferenceGraph::place(query, pairs[i].a, pairs[i].b, options) != zcore::kOk) {
+            ++refused;  // not placed, or refused on foot (package 53)
+            continue;
+          }
+          const ReferenceGraph::Answer best = graph.dijkstra(query);
+          std::vector<zgeo_test::RouteRun> runs;
+          uint32_t cost = 0;
+          for (uint32_t budget : {1000u, 1u, zcore::GRouter::kUnbounded}) {
+            zcore::GRouter router(&manager);
+            const zcore::Status s = router.start(pairs[i].a, pairs[i].b, options, false, nullptr, nullptr, 0, nullptr,
+                                                 nullptr, nullptr, nullptr);
+            ASSERT_EQ(s, zcore::kOk) << "pair " << i;
+            runs.push_back(zgeo_test::run_route(router, budget));
+            if (runs.size() == 1) cost = router.last_settled_cost();
+            if (options != opt::kPedestrian && runs.size() == 2) break;  // keeps the suite's time down
+          }
+          for (size_t k = 1; k < runs.size(); ++k) budget_differs += runs[k].path != runs[0].path;
+          const zgeo_test::RouteRun& run = runs[0];
+          const bool found = (run.flags & st::kFound) != 0;
+          if (best.connected()) ++connected;
+          if (found) ++routed;
+          if (best.connected() && !found) ++missed;
+          if (!best.connected() && found) ++extra;
+          if (!found) {
+            EXPECT_TRUE(run.flags & (st::kExhausted | st::kSearchLimit)) << "pair " << i;
+            continue;
+          }
+          if (run.flags & st::kSameElement) continue;
+          if (options == opt::kPedestrian) {
+            exact += best.connected() && cost == best.cost;
+            EXPECT_GE(cost, best.cost) << "pair " << i;
+          } else if (!check.check(run.path).empty()) {
+            ++invalid;
+          } else if (best.connected()) {
+            const uint64_t mine = inner_cost(graph, run.path), optimum = inner_cost(graph, best.path);
+            if (mine && optimum) ratios.push_back(static_cast<double>(mine) / static_cast<double>(optimum));
+          }
+        }
+        const std::string key = extract + " " + mode;
+        RecordProperty(key, "connected " + std::to_string(connected) + ", routed " + std::to_string(routed) +
+                                ", missed " + std::to_string(missed) + ", extra " + std::to_string(extra) +
+                                ", invalid " + std::to_string(invalid) + ", exact " + std::to_string(exact) +
+                                ", refused " + std::to_string(refused) + ", budget differs " +
+                                std::to_string(budget_differs));
+        if (!ratios.empty()) {
+          std::printf("%s: route cost over the optimum: min %.3f, median %.3f, p95 %.3f, max %.3f (%zu routes)\n",
+                      key.c_str(), percentile(ratios, 0), percentile(ratios, 0.5), percentile(ratios, 0.95),
+                      percentile(ratios, 1.0), ratios.size());
+        }
+        std::printf("%s: connected %u routed %u missed %u extra %u invalid %u exact %u refused %u budget %u\n",
+                    key.c_str(), connected, routed, missed, extra, invalid, exact, refused, budget_differs);
+        EXPECT_EQ(budget_differs, 0u);
+        EXPECT_EQ(extra, 0u) << "a route where the reference finds none";
+        if (options != opt::kPedestrian) {
+          EXPECT_EQ(missed, 0u);
+          EXPECT_LE(invalid * 50, routed) << "routes off the level-14 links (over the coarser networks)";
+        }
+      }
+    });
+  }
+}
+
+}  // namespace

@@ -1,0 +1,118 @@
+// The route search against the exact reference on generated grids: the
+// same pairs connected, every route a valid chain, the pedestrian optimum
+// met, and the route independent of the step budget.
+//
+// Known differences: the search closes an element in one direction of a
+// search whatever way it was travelled, and its car heuristic is not
+// admissible, so car routes are good, not optimal. A route that climbed
+// to the coarser highway networks may, rarely, carry an element linked
+// only at that level (2 of 223 car routes here).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+#include "common/geometry/Qnr.h"
+#include "fixtures/ReferenceGraph.h"
+#include "mapdata/roads/GSegmentGeometryReader.h"
+#include "routing/costs/RouterOptions.h"
+#include "routing/edges/EdgeNetwork.h"
+#include "routing/reference/PathCheck.h"
+#include "routing/reference/WrittenGrid.h"
+#include "routing/search/RouteRun.h"
+
+namespace {
+
+using zgeo_test::box_of;
+using zgeo_test::middle;
+
+using zcore::ElementId;
+using zcore::PackedGeoCoordinate;
+using zgeo_fixtures::ReferenceGraph;
+namespace st = zcore::route_status;
+namespace opt = zcore::router_option;
+
+
+
+class RouteReferenceTest : public zgeo_test::WrittenNetworkTest {};
+
+TEST_F(RouteReferenceTest, GeneratedGridsAgainstTheReference) {
+  struct Mode {
+    const char* what;
+    uint16_t options;
+  } modes[] = {{"fastest", 0}, {"shortest", opt::kShortest}, {"on foot", opt::kPedestrian}};
+  uint32_t pedestrian_exact = 0, pedestrian_total = 0, invalid = 0, routes = 0;
+  for (uint32_t seed : {1u, 2u, 3u, 4u}) {
+    manager.reset();
+    zgeo_fixtures::GridNetworkSpec spec;
+    spec.size = 9;
+    spec.seed = seed;
+    const zgeo_fixtures::RoadNetworkWriter writer = zgeo_fixtures::RoadNetworkWriter::generate(spec);
+    ASSERT_EQ(open(writer), zcore::kOk);
+    for (const Mode& mode : modes) {
+      SCOPED_TRACE(testing::Message() << "seed " << seed << ", " << mode.what);
+      const PackedGeoCoordinate corner{spec.col << 18, spec.row << 18};
+      zcore::GRouter base(manager.get());
+      ASSERT_EQ(base.prepare(corner, {corner.x + 4 * spec.spacing, corner.y + 4 * spec.spacing}, mode.options),
+                zcore::kOk);
+      ReferenceGraph graph;
+      ASSERT_EQ(graph.build(base, *manager, box_of(writer)), zcore::kOk);
+      std::mt19937 random(seed * 7 + mode.options);
+      zgeo_test::PathCheck check(manager.get());
+      uint32_t found = 0;
+      for (uint32_t k = 0; k < 30; ++k) {
+        const ElementId s = graph.element_of(random() % graph.vertex_count()).segment();
+        const ElementId t = graph.element_of(random() % graph.vertex_count()).segment();
+        const PackedGeoCoordinate a = middle(*manager, s), b = middle(*manager, t);
+        zcore::GRouter query(manager.get());
+        if (ReferenceGraph::place(query, a, b, mode.options, &s, &t) != zcore::kOk) continue;
+        const ReferenceGraph::Answer best = graph.dijkstra(query);
+        std::vector<zgeo_test::RouteRun> runs;
+        for (uint32_t budget : {1u, 1000u, zcore::GRouter::kUnbounded}) {
+          zcore::GRouter router(manager.get());
+          ASSERT_EQ(router.start(a, b, mode.options, false, &s, &t, 0, nullptr, nullptr, nullptr, nullptr), zcore::kOk);
+          runs.push_back(zgeo_test::run_route(router, budget));
+          if (budget == 1000 && mode.options == opt::kPedestrian && best.connected() &&
+              (runs.back().flags & st::kFound) && !(runs.back().flags & st::kSameElement)) {
+            ++pedestrian_total;
+            EXPECT_GE(router.last_settled_cost(), best.cost) << "pair " << k;
+            if (router.last_settled_cost() == best.cost) ++pedestrian_exact;
+          }
+        }
+        const zgeo_test::RouteRun& run = runs[1];
+        EXPECT_EQ(runs[0].path, run.path) << "pair " << k << ": budget 1";
+        EXPECT_EQ(runs[2].path, run.path) << "pair " << k << ": unbounded";
+        if (!best.connected()) {
+          EXPECT_EQ(run.flags & (st::kFound | st::kExhausted), st::kExhausted) << "pair " << k;
+          continue;
+        }
+        ASSERT_EQ(run.flags & (st::kFound | st::kExhausted), st::kFound) << "pair " << k;
+        ++found;
+        if (run.flags & st::kSameElement) continue;
+        if (mode.options != opt::kPedestrian) ++routes;
+        // on foot one-way roads are walked both ways
+        if (mode.options != opt::kPedestrian) {
+          const std::string why = check.check(run.path);
+          if (!why.empty()) ++invalid;
+          // Known: a stretch over the coarser highway networks can splice
+          // in an element linked only at that level (see the note below).
+          if (!why.empty()) {
+            bool on_highway = false;
+            for (const ElementId& e : run.path) on_highway = on_highway || e.package() == 53;
+            EXPECT_TRUE(on_highway) << "pair " << k << ": " << why;
+          }
+        }
+        EXPECT_TRUE(zcore::same_segment(run.path.front(), s));
+        EXPECT_TRUE(zcore::same_segment(run.path.back(), t));
+      }
+      EXPECT_GT(found, 10u);
+    }
+  }
+  RecordProperty("pedestrian_exact", std::to_string(pedestrian_exact) + "/" + std::to_string(pedestrian_total));
+  EXPECT_EQ(pedestrian_exact, pedestrian_total);
+  // Of some 200 car routes, at most 1 in 50 is off the level-14 links.
+  RecordProperty("invalid_car_routes", std::to_string(invalid) + "/" + std::to_string(routes));
+  EXPECT_LE(invalid * 50, routes);
+}
+
+}  // namespace
