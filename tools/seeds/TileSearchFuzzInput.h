@@ -111,9 +111,11 @@ inline zgeo_fixtures::Bytes tile_search_container(const uint8_t* data, size_t si
 
 // An input from the two bodies.
 inline std::vector<uint8_t> tile_search_input(const zgeo_fixtures::Bytes& index, const zgeo_fixtures::Bytes& numbers) {
-  std::vector<uint8_t> out{static_cast<uint8_t>(index.size()), static_cast<uint8_t>(index.size() >> 8)};
-  out.insert(out.end(), index.begin(), index.end());
-  out.insert(out.end(), numbers.begin(), numbers.end());
+  std::vector<uint8_t> out(2 + index.size() + numbers.size());
+  out[0] = static_cast<uint8_t>(index.size());
+  out[1] = static_cast<uint8_t>(index.size() >> 8);
+  std::copy(index.begin(), index.end(), out.begin() + 2);
+  std::copy(numbers.begin(), numbers.end(), out.begin() + 2 + static_cast<std::ptrdiff_t>(index.size()));
   return out;
 }
 
