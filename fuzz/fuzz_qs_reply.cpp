@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto* sink = new zcore::GMemQNodeFile(0xFFFFFFEFu, nullptr, true);
   sink->add_reference();
   sink->write(data, static_cast<uint32_t>(size));
-  require(zcore::internal::note_qs_request(&provider));
+  require(zcore::internal::note_qs_request(&provider, sink));
   zcore::tmc_reply_callback(&provider, true, sink);
   zcore::GString found;
   require((provider.find_text(reply.first, reply.second, found) == 0) == (result == 0));
