@@ -5,6 +5,7 @@
 // inside them.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
@@ -203,6 +204,59 @@ TEST_F(Osm2CdtPlacesTest, ParkAndBlockLabelsAtAPointInsideTheirArea) {
       }
       EXPECT_EQ(found, 1u) << l.package;
     }
+  });
+}
+
+TEST(Osm2CdtMonacoPlaces, EveryNamedPlaceNodeOnceInItsBandWithItsClass) {
+  const std::string input = std::string(ZGEO_SHARED_DATA_DIR) + "/osm/monaco.osm.pbf";
+  if (!std::filesystem::exists(input)) GTEST_SKIP() << "no " << input;
+  TempDir dir;
+  zgeo_osm::ConvertOptions o;
+  o.input = input;
+  o.output = dir.path("monaco.cdt");
+  zgeo_osm::convert_osm(o);
+  const zgeo_osm::PlaceData places = zgeo_osm::read_place_data(input);
+  struct Want {
+    std::string name;
+    uint32_t place_class, package, qnr;
+    PackedGeoCoordinate at;
+  };
+  std::vector<Want> wanted;
+  std::set<std::pair<uint32_t, uint32_t>> packages;  // (qnr, package)
+  with_dataset(o.output, [&](zcore::GMapDataManager& m) {
+    for (const zgeo_osm::PlaceNode& p : places.places) {
+      const uint32_t c = zgeo_osm::place_class(p.kind);
+      if (c == 0 || p.name.empty()) continue;
+      const uint32_t package = zgeo_osm::place_package(c), shift = m.package_table(false).shift(package);
+      const PackedGeoCoordinate raw = zgeo_osm::map_point(p.location, 0);
+      const PackedGeoCoordinate at{raw.x >> shift << shift, raw.y >> shift << shift};
+      zcore::QnrTile t;
+      t.set_coordinate(at, m.package_level(package, false));
+      wanted.push_back({p.name, c, package, t.qnr(), at});
+      packages.insert({t.qnr(), package});
+    }
+    ASSERT_GT(wanted.size(), 5u);
+    std::vector<uint32_t> found(wanted.size(), 0);
+    size_t records = 0;
+    for (const auto& [qnr, package] : packages) {
+      zcore::GPackageRef ref;
+      ASSERT_EQ(m.get_package(qnr, package, ref), 0u);
+      ASSERT_FALSE(ref.empty());
+      zcore::CityNamePackage reader;
+      ASSERT_TRUE(reader.open(ref.data(), ref.size(), qnr, m.package_table(false).shift(package), true, 2));
+      zcore::CityName name;
+      while (reader.next(name)) {
+        ++records;
+        for (size_t i = 0; i < wanted.size(); ++i) {
+          const Want& w = wanted[i];
+          if (w.package == package && w.qnr == qnr && w.place_class == name.place_class && w.at.x == name.position.x &&
+              w.at.y == name.position.y && name.length > 0)
+            ++found[i];
+        }
+      }
+    }
+    for (size_t i = 0; i < wanted.size(); ++i) EXPECT_EQ(found[i], 1u) << wanted[i].name;
+    EXPECT_EQ(records, wanted.size());
   });
 }
 
