@@ -2,6 +2,7 @@
 
 #include "osm2cdt/AreaMapping.h"
 #include "osm2cdt/AreaPackages.h"
+#include "osm2cdt/PlaceLabels.h"
 #include "osm2cdt/CountryBoundaries.h"
 #include "osm2cdt/CountryPackage.h"
 #include "osm2cdt/HouseNumbers.h"
@@ -144,6 +145,10 @@ ConvertSummary convert_osm(const ConvertOptions& options) {
   coarse.table.insert(coarse.table.end(), summary.areas.table.begin(), summary.areas.table.end());
   coarse.items.insert(summary.areas.items.begin(), summary.areas.items.end());
   summary.areas.bodies.clear();
+  const PlaceLabelPackages labels = build_place_label_packages(places, area_pass);
+  for (const auto& [key, body] : labels.bodies) coarse.bodies[key] = body;
+  coarse.table.insert(coarse.table.end(), labels.table.begin(), labels.table.end());
+  coarse.items.insert(labels.items.begin(), labels.items.end());
   add_image_packages(images, coarse);
   add_road_label_packages(build_road_label_packages(net, roads, extract), coarse, summary.dropped);
   const zgeo_fixtures::Bytes bytes = build_dataset(net, roads, companions, &summary.stats, &coarse);

@@ -9,6 +9,7 @@ DecoderKind choose_decoder(uint32_t package, uint32_t format_version) {
   switch (package) {
     case 3:
     case 7:
+    case 12:
     case 50:
     case 84:
     case 85:

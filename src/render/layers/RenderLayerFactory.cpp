@@ -8,6 +8,7 @@
 #include "render/layers/areas/AreaLayerMakers.h"
 #include "render/layers/arrow/GRenderLayer_arrow.h"
 #include "render/layers/countries/GRenderLayer_CountryBlock.h"
+#include "render/layers/places/PlaceLayerMakers.h"
 #include "render/layers/poi/GRenderLayer_poi.h"
 #include "render/layers/roadlabels/RoadLabelMakers.h"
 #include "render/layers/route/GRenderLayer_route_composite.h"
@@ -51,6 +52,12 @@ constexpr std::array<RenderLayerMaker, kHighestCode + 1> kMakers = [] {
   for (uint32_t code : {27u, 34u, 96u, 97u, 98u, 99u}) m[code] = make_geobitmap;
   for (uint32_t code : {10u, 30u, 68u}) m[code] = make_poi_layer;
   m[82] = make_country_block_layer;
+  for (uint32_t code : {3u, 7u, 12u, 84u, 85u}) m[code] = make_boundary_layer;
+  for (uint32_t code : {1u, 2u, 6u, 13u, 29u}) m[code] = make_area_name_layer;
+  for (uint32_t code : {24u, 52u, 83u}) m[code] = make_city_name_layer;
+  m[91] = make_contour_layer;
+  for (uint32_t code : {28u, 37u, 45u}) m[code] = make_block_label_layer;
+  for (uint32_t code : {17u, 38u}) m[code] = make_park_label_layer;
   return m;
 }();
 

@@ -77,7 +77,7 @@ TEST(DecoderChoice, ByPackageAndFormatVersion) {
       {100, 50000, DecoderKind::kPolylines},      {84, 49999, DecoderKind::kPolylines},
       {63, 40001, DecoderKind::kStreetInfo},      {35, 65535, DecoderKind::kStreetInfo},
       {5, 50000, DecoderKind::kStreetInfo},       {15, 49999, DecoderKind::kStreetInfo},
-      {200, 49999, DecoderKind::kOlderSegments},
+      {200, 49999, DecoderKind::kOlderSegments},  {12, 50000, DecoderKind::kPolylines},
   };
   for (const auto& c : cases)
     EXPECT_EQ(choose_decoder(c.package, c.version), c.kind) << c.package << " " << c.version;

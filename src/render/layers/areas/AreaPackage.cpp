@@ -18,6 +18,8 @@ bool AreaPackage::open(GMapRenderer& renderer, uint32_t qnr, uint32_t code) {
 void AreaPackage::open_bytes(const uint8_t* data, uint32_t size, uint32_t qnr, uint32_t format_version,
                              uint32_t shift) {
   m_reader.init(data, size);
+  m_data = data;
+  m_size = size;
   m_qnr = qnr;
   m_version = format_version;
   m_shift = shift;

@@ -42,6 +42,16 @@ class AreaPackage {
   bool rice_layout() const { return m_version >= PackageContext::kRiceLayoutVersion; }
   uint32_t format_version() const { return m_version; }
   GBitReader& reader() { return m_reader; }
+  const uint8_t* data() const { return m_data; }
+  uint32_t size() const { return m_size; }
+  uint32_t shift() const { return m_shift; }
+  uint32_t qnr() const { return m_qnr; }
+
+  // Old-layout delta lists into out (at least 255 points) from the tile
+  // centre, for packages of their own record layout; read_polyline is
+  // false when the data ends or is corrupt.
+  void start_polylines(PackedGeoCoordinate* out, uint32_t capacity);
+  bool read_polyline(uint32_t* count);
 
   // Calls visit(tag, points, n) for every polygon (old layout: polyline)
   // of the package in order; tag is the building class for buildings, the
@@ -54,11 +64,11 @@ class AreaPackage {
  private:
   void read_rice_parameters();
   bool read_polygon(const PackedGeoCoordinate** points, uint32_t* count);
-  void start_polylines(PackedGeoCoordinate* out, uint32_t capacity);
-  bool read_polyline(uint32_t* count);
 
   GPackageRef m_ref;
   GBitReader m_reader;
+  const uint8_t* m_data = nullptr;
+  uint32_t m_size = 0;
   uint32_t m_qnr = 0;
   uint32_t m_version = 0;
   uint32_t m_shift = 0;
