@@ -213,7 +213,8 @@ void GRenderLayer_geobitmap::draw_qnode(GMapRenderer& renderer, uint16_t /*id*/,
     }
     BMCacheEntry* bitmap = get_tile(qnr, m_manager, &sub);
     if (!bitmap) continue;
-    if (!rotated) {
+    // Elevation tiles are always drawn through the image transform.
+    if (!rotated && get_kind() != kLayerKindElevation) {
       gfx->draw_bitmap_scaled(c.top_left.x, c.top_left.y, c.bottom_right.x, c.bottom_right.y, bitmap, alpha);
     } else {
       static constexpr double kUv[8] = {0, 0, 1, 0, 1, 1, 0, 1};
