@@ -6,7 +6,9 @@
 // (the container writer's tile form) holding empty nodes down to the
 // folder's tiles (level-15 nodes for sub-tiles of levels 16 to 23), so the
 // lookups below the dataset resolve once and the image layers find their
-// nodes; the header request (qnr 0) gets the dataset's own header.
+// nodes; the header request (qnr 0) gets the dataset's own header. Any host
+// asked under "/data/bitmaps/nasa/dem/" is the elevation host: it serves
+// the folder's ".zip" elevation archives by their tile paths.
 // Callers link the fixture library.
 #include <algorithm>
 #include <cstdint>
@@ -71,17 +73,22 @@ inline void serve_tile_folder(LoopbackHttpServer& server, const std::string& fol
     header.resize(std::min<size_t>(header.size(), 3 + (b(0) | b(1) << 8 | b(2) << 16)));
   }
   server.set_responder([folder, header, nodes](const HttpRequestRecord& request, HttpReply& reply) {
-    if (request.host.rfind("t", 0) == 0 && request.target.rfind("/jpg/", 0) == 0) {
-      const std::string relative = request.target.substr(5);
+    // A file of the folder by the path after the prefix; 404 when absent.
+    const auto serve_file = [&](size_t prefix, const char* type) {
+      const std::string relative = request.target.substr(prefix);
       const std::filesystem::path path = std::filesystem::path(folder) / relative;
       if (relative.find("..") != std::string::npos || !std::filesystem::is_regular_file(path)) {
         reply.status = 404;
         return true;
       }
-      reply.content_type = "image/jpeg";
+      reply.content_type = type;
       reply.body = read_whole_file(path.string());
       return true;
-    }
+    };
+    if (request.host.rfind("t", 0) == 0 && request.target.rfind("/jpg/", 0) == 0) return serve_file(5, "image/jpeg");
+    // The elevation host: the folder's ".zip" archives under the same paths.
+    static const std::string kDem = "/data/bitmaps/nasa/dem/";
+    if (request.target.rfind(kDem, 0) == 0) return serve_file(kDem.size(), "application/zip");
     if (request.host.rfind("map.", 0) != 0 || request.target.rfind("/qb?", 0) != 0) return false;
     const uint32_t qnr = requested_qnr(request.target);
     if (qnr == 0) {

@@ -1,5 +1,6 @@
 // zgeo-tiles images --map FILE.cdt --res FILE --fonts DIR --bbox WEST,SOUTH,EAST,NORTH --levels LIST --out DIR
 // zgeo-tiles package --tiles DIR --out DIR
+// zgeo-tiles elevation --hgt FILE.hgt.zip... --bbox WEST,SOUTH,EAST,NORTH --out DIR
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "osm2cdt/Osm2Cdt.h"
+#include "tiles/ElevationTiles.h"
 #include "tiles/TileSet.h"
 
 namespace {
@@ -17,9 +19,12 @@ const char kUsage[] =
     "usage: zgeo-tiles images --map FILE.cdt --res FILE --fonts DIR --bbox WEST,SOUTH,EAST,NORTH\n"
     "                         --levels LIST --out DIR\n"
     "       zgeo-tiles package --tiles DIR --out DIR\n"
+    "       zgeo-tiles elevation --hgt FILE.hgt.zip... --bbox WEST,SOUTH,EAST,NORTH --out DIR\n"
     "  images: JPEG tiles drawn from the container (map type 0, north up), in the tile path\n"
     "          layout LL/XXX/XXX/YYY/YYY.jpg; LIST is some of 10, 12, 14, 16 and 18\n"
-    "  package: the offline image packages of such a folder, for zgeo-osm2cdt --tiles\n";
+    "  package: the offline image packages of such a folder, for zgeo-osm2cdt --tiles\n"
+    "  elevation: the elevation host's archives (levels 8, 11 and 12) from SRTM heights,\n"
+    "             as LL/XXX/XXX/YYY/YYY.zip\n";
 
 int usage(const std::string& message) {
   if (!message.empty()) std::cerr << "zgeo-tiles: " << message << "\n";
@@ -50,13 +55,19 @@ int main(int argc, char** argv) {
     std::cout << kUsage;
     return 0;
   }
-  if (command != "images" && command != "package") return usage("unknown command " + command);
+  if (command != "images" && command != "package" && command != "elevation")
+    return usage("unknown command " + command);
+  zgeo_tiles::ElevationOptions elevation;
   zgeo_tiles::ImageOptions images;
   zgeo_tiles::PackageOptions package;
   bool box = false;
   for (int i = 2; i < argc; ++i) {
     const std::string arg = argv[i];
     if (i + 1 >= argc) return usage("missing value after " + arg);
+    if (command == "elevation" && arg == "--hgt") {
+      while (i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0) elevation.hgt.push_back(argv[++i]);
+      continue;
+    }
     const std::string value = argv[++i];
     if (command == "images" && arg == "--map") {
       images.map = value;
@@ -64,18 +75,20 @@ int main(int argc, char** argv) {
       images.resources = value;
     } else if (command == "images" && arg == "--fonts") {
       images.fonts = value;
-    } else if (command == "images" && arg == "--bbox") {
+    } else if ((command == "images" || command == "elevation") && arg == "--bbox") {
       const auto parsed = zgeo_osm::parse_box(value);
       if (!parsed) return usage("bad box \"" + value + "\" (WEST,SOUTH,EAST,NORTH in degrees)");
       images.west = parsed->west, images.south = parsed->south, images.east = parsed->east,
       images.north = parsed->north;
+      elevation.west = parsed->west, elevation.south = parsed->south, elevation.east = parsed->east,
+      elevation.north = parsed->north;
       box = true;
     } else if (command == "images" && arg == "--levels") {
       if (!parse_levels(value, &images.levels)) return usage("bad level list \"" + value + "\"");
     } else if (command == "package" && arg == "--tiles") {
       package.tiles = value;
     } else if (arg == "--out") {
-      images.out = package.out = value;
+      images.out = package.out = elevation.out = value;
     } else {
       return usage("unknown argument " + arg);
     }
@@ -86,6 +99,11 @@ int main(int argc, char** argv) {
           images.out.empty())
         return usage("images needs --map, --res, --fonts, --bbox, --levels and --out");
       std::cout << zgeo_tiles::write_tile_images(images) << " tiles written to " << images.out << "\n";
+    } else if (command == "elevation") {
+      if (elevation.hgt.empty() || !box || elevation.out.empty())
+        return usage("elevation needs --hgt, --bbox and --out");
+      std::cout << zgeo_tiles::write_elevation_tiles(elevation) << " elevation tiles written to " << elevation.out
+                << "\n";
     } else {
       if (package.tiles.empty() || package.out.empty()) return usage("package needs --tiles and --out");
       std::cout << zgeo_tiles::write_tile_packages(package) << " packages written to " << package.out << "\n";

@@ -479,10 +479,23 @@ bool GMapDataManager::set_image_tile_host(const char* pattern) {
 
 std::string GMapDataManager::image_tile_host() const {
   MutexLock lock(&m_lookup);
-  if (!m_tile_host.empty()) return m_tile_host;
+  return m_tile_host.empty() ? server_host_with_first_label("t%03x") : m_tile_host;
+}
+
+void GMapDataManager::set_elevation_host(const char* host) {
+  MutexLock lock(&m_lookup);
+  m_elevation_host = host ? host : "";
+}
+
+std::string GMapDataManager::elevation_host() const {
+  MutexLock lock(&m_lookup);
+  return m_elevation_host.empty() ? server_host_with_first_label("dem") : m_elevation_host;
+}
+
+std::string GMapDataManager::server_host_with_first_label(const char* label) const {
   const std::string host = m_host;
   const size_t dot = host.find('.');
-  return "t%03x" + (dot == std::string::npos ? "." + host : host.substr(dot));
+  return label + (dot == std::string::npos ? "." + host : host.substr(dot));
 }
 
 void GMapDataManager::set_map_server_timeout_ms(uint32_t ms) {

@@ -197,6 +197,12 @@ class GMapDataManager {
   // first label replaced by "t%03x".
   bool set_image_tile_host(const char* pattern);
   std::string image_tile_host() const;
+  // The elevation host ("name[:port]", no "%" field); empty goes back to the
+  // default: the map server's host with its first label replaced by "dem".
+  void set_elevation_host(const char* host);
+  std::string elevation_host() const;
+  // The map server's host with its first label replaced (lock held).
+  std::string server_host_with_first_label(const char* label) const;
   uint32_t map_server_timeout_ms() const { return m_timeout_ms; }
   // Under the lookup mutex and then the poll mutex: while downloads are
   // on, lets the map-server client complete and start transfers.
@@ -286,6 +292,7 @@ class GMapDataManager {
   char m_host[kHostBytes] = {};
   uint32_t m_timeout_ms = 0;
   std::string m_tile_host;  // empty: made from m_host
+  std::string m_elevation_host;  // empty: made from m_host
   // The cached country quadtree of this manager's data.
   CountryCache m_countries{this};
 

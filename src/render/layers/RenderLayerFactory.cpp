@@ -13,6 +13,8 @@
 #include "render/layers/roadlabels/RoadLabelMakers.h"
 #include "render/layers/route/GRenderLayer_route_composite.h"
 #include "render/layers/roads/RoadLayerMakers.h"
+#include "render/layers/relief/GRenderLayer_ElevationMap.h"
+#include "render/layers/relief/GRenderLayer_geobitmap2.h"
 #include "render/layers/tiles/GRenderLayer_geobitmap.h"
 
 namespace zcore {
@@ -32,6 +34,8 @@ constexpr uint32_t kHighestCode = 105;
 //   47-49, 69, 73-76, 86-90 and 95 have no class.
 // A code's entry is set when its class lands; until then it creates nothing.
 GRenderLayer* make_geobitmap(uint32_t code) { return new (std::nothrow) GRenderLayer_geobitmap(code); }
+GRenderLayer* make_geobitmap2(uint32_t code) { return new (std::nothrow) GRenderLayer_geobitmap2(code); }
+GRenderLayer* make_elevation_map(uint32_t code) { return new (std::nothrow) GRenderLayer_ElevationMap(code); }
 GRenderLayer* make_poi_layer(uint32_t code) { return new (std::nothrow) GRenderLayer_poi(code); }
 GRenderLayer* make_country_block_layer(uint32_t) { return new (std::nothrow) GRenderLayer_CountryBlock(); }
 
@@ -50,6 +54,8 @@ constexpr std::array<RenderLayerMaker, kHighestCode + 1> kMakers = [] {
   for (uint32_t code : {4u, 16u, 36u, 64u}) m[code] = make_waterarea_layer;
   for (uint32_t code : {100u, 101u, 102u, 103u}) m[code] = make_waterline_layer;
   for (uint32_t code : {27u, 34u, 96u, 97u, 98u, 99u}) m[code] = make_geobitmap;
+  for (uint32_t code : {14u, 21u}) m[code] = make_geobitmap2;
+  for (uint32_t code : {92u, 93u, 94u}) m[code] = make_elevation_map;
   for (uint32_t code : {10u, 30u, 68u}) m[code] = make_poi_layer;
   m[82] = make_country_block_layer;
   for (uint32_t code : {3u, 7u, 12u, 84u, 85u}) m[code] = make_boundary_layer;

@@ -181,7 +181,9 @@ void GRenderLayer_geobitmap::draw_qnode(GMapRenderer& renderer, uint16_t /*id*/,
   const uint32_t scale = renderer.resolution();
   const uint8_t alpha =
       static_cast<uint8_t>(hybrid_images() && renderer.map_type() != 0 ? 255 : tile_fade_alpha(scale));
-  if (alpha == 0) return;
+  // Elevation tiles go through the image transform, which takes no alpha:
+  // the fade of image tiles does not hide them.
+  if (alpha == 0 && get_kind() != kLayerKindElevation) return;
 
   std::vector<uint32_t> subs;
   if (qnr_level(qnr) == 15 && scale > kSubtileScale1) {
@@ -213,7 +215,8 @@ void GRenderLayer_geobitmap::draw_qnode(GMapRenderer& renderer, uint16_t /*id*/,
     }
     BMCacheEntry* bitmap = get_tile(qnr, m_manager, &sub);
     if (!bitmap) continue;
-    if (!rotated) {
+    // Elevation tiles are always drawn through the image transform.
+    if (!rotated && get_kind() != kLayerKindElevation) {
       gfx->draw_bitmap_scaled(c.top_left.x, c.top_left.y, c.bottom_right.x, c.bottom_right.y, bitmap, alpha);
     } else {
       static constexpr double kUv[8] = {0, 0, 1, 0, 1, 1, 0, 1};

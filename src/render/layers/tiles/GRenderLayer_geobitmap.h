@@ -101,10 +101,15 @@ class GRenderLayer_geobitmap : public GRenderLayer {
   // The download's completion for a key: status 20 records the tile as
   // absent; otherwise success with bytes that decode caches the tile and
   // marks the bytes for the disk cache (true: keep them there).
-  bool complete_tile(TileKey key, bool success, bool absent, uint8_t* bytes, uint32_t size);
+  virtual bool complete_tile(TileKey key, bool success, bool absent, uint8_t* bytes, uint32_t size);
 
   // The base of tile URLs: "http://" image-tile host "/jpg/".
-  std::string tile_base_url() const;
+  virtual std::string tile_base_url() const;
+  // The extension of tile URLs and the suffix of tile files.
+  virtual const char* tile_extension() const { return "jpg"; }
+  virtual std::u16string tile_suffix(uint32_t sub) const { return tile_file_suffix(sub); }
+  // Whether stored downloads carry the cache markers over their first bytes.
+  virtual bool marks_stored_tiles() const { return true; }
   // Drops the requests in flight (no completion runs; their sinks are not
   // stored). The destructor does this; a layer whose manager goes first
   // calls it before.

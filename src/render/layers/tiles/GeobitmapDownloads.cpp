@@ -32,7 +32,7 @@ void GRenderLayer_geobitmap::request_tile(TileKey key) {
   GHttp* http = manager->downloader();
   if (!http || holds_key(m_pending, key)) return;
   std::string url;
-  tile_path(tile_base_url(), "jpg", key.qnr, key.sub, url);
+  tile_path(tile_base_url(), tile_extension(), key.qnr, key.sub, url);
   if (url.size() >= GHttp::kUrlBytes) return;
   auto* sink = new (std::nothrow) GMemQNodeFile(key.qnr, &manager->disk_cache(), true);
   auto* record = sink ? new (std::nothrow) GeobitmapRequest{this, key, sink} : nullptr;
@@ -40,7 +40,7 @@ void GRenderLayer_geobitmap::request_tile(TileKey key) {
     delete sink;
     return;
   }
-  const std::u16string suffix = tile_file_suffix(key.sub);
+  const std::u16string suffix = tile_suffix(key.sub);
   sink->set_extension(GString(suffix.c_str()));
   m_requests.push_back(record);
   // Put on the pending list first: a refusal completes at once and takes
@@ -69,7 +69,7 @@ void GRenderLayer_geobitmap::download_done(void* context, bool success, GMemQNod
     std::vector<uint8_t> bytes(sink->data(), sink->data() + sink->byte_size());
     keep = layer.complete_tile(record->key, success && !absent, absent, bytes.data(),
                                static_cast<uint32_t>(bytes.size()));
-    if (keep) {
+    if (keep && layer.marks_stored_tiles()) {
       // The markers go into the stored bytes.
       sink->seek(0, 0);
       sink->write(kTileCacheMarker1, 4);
