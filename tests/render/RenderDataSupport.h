@@ -10,6 +10,7 @@
 
 #include "fixtures/TestFonts.h"
 #include "render/MapFrame.h"
+#include "support/ImageCompare.h"
 
 namespace zgeo_test {
 
@@ -50,6 +51,20 @@ inline zgeo_render::FrameOptions monaco_options(int32_t tilt = 0) {
   o.tilt = tilt;
   o.out = "unused.png";
   return o;
+}
+
+// The render tests' golden images.
+inline const std::string kRenderGoldenDir = std::string(ZGEO_SOURCE_DIR) + "/tests/render/golden";
+
+// Opens a frame with the options, draws it and compares it with the golden
+// image of that name.
+inline ::testing::AssertionResult frame_matches_golden(const zgeo_render::FrameOptions& options, const std::string& name,
+                                                       int tolerance = 0) {
+  zgeo_render::MapFrame frame;
+  std::string error;
+  if (!frame.open(options, &error)) return ::testing::AssertionFailure() << name << ": the frame does not open: " << error;
+  frame.draw();
+  return matches_golden(frame.image(), kRenderGoldenDir, name, tolerance);
 }
 
 }  // namespace zgeo_test

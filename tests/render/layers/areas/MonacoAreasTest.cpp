@@ -10,11 +10,8 @@
 
 #include "render/AreaFrameLayers.h"
 #include "render/RenderDataSupport.h"
-#include "support/ImageCompare.h"
 
 namespace {
-
-const std::string kGoldenDir = std::string(ZGEO_SOURCE_DIR) + "/tests/render/golden";
 
 struct AreasView {
   const char* name;
@@ -37,11 +34,7 @@ TEST(MonacoAreas, Goldens) {
     o.resolution = zgeo_render::resolution_for_metres_per_pixel(v.metres_per_pixel);
     o.night = v.night;
     o.layers = zgeo_render::area_frame_layers(v.with_roads);
-    zgeo_render::MapFrame frame;
-    std::string error;
-    ASSERT_TRUE(frame.open(o, &error)) << error;
-    frame.draw();
-    EXPECT_TRUE(zgeo_test::matches_golden(frame.image(), kGoldenDir, v.name)) << v.name;
+    EXPECT_TRUE(zgeo_test::frame_matches_golden(o, v.name));
   }
 }
 

@@ -8,11 +8,8 @@
 
 #include "render/PlaceFrameLayers.h"
 #include "render/RenderDataSupport.h"
-#include "support/ImageCompare.h"
 
 namespace {
-
-const std::string kGoldenDir = std::string(ZGEO_SOURCE_DIR) + "/tests/render/golden";
 
 struct PlacesView {
   const char* name;
@@ -32,11 +29,7 @@ TEST(MonacoPlaces, Goldens) {
     o.resolution = zgeo_render::resolution_for_metres_per_pixel(v.metres_per_pixel);
     o.night = v.night;
     o.layers = zgeo_render::place_frame_layers();
-    zgeo_render::MapFrame frame;
-    std::string error;
-    ASSERT_TRUE(frame.open(o, &error)) << error;
-    frame.draw();
-    EXPECT_TRUE(zgeo_test::matches_golden(frame.image(), kGoldenDir, v.name)) << v.name;
+    EXPECT_TRUE(zgeo_test::frame_matches_golden(o, v.name));
   }
 }
 

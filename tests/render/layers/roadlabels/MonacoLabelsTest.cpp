@@ -8,11 +8,8 @@
 
 #include "render/RenderDataSupport.h"
 #include "render/RoadFrameLayers.h"
-#include "support/ImageCompare.h"
 
 namespace {
-
-const std::string kGoldenDir = std::string(ZGEO_SOURCE_DIR) + "/tests/render/golden";
 
 struct LabelsView {
   const char* name;
@@ -41,11 +38,7 @@ TEST(MonacoLabels, Goldens) {
     o.latitude = v.latitude;
     o.longitude = v.longitude;
     o.layers = zgeo_render::road_label_frame_layers();
-    zgeo_render::MapFrame frame;
-    std::string error;
-    ASSERT_TRUE(frame.open(o, &error)) << error;
-    frame.draw();
-    EXPECT_TRUE(zgeo_test::matches_golden(frame.image(), kGoldenDir, v.name)) << v.name;
+    EXPECT_TRUE(zgeo_test::frame_matches_golden(o, v.name));
   }
 }
 
