@@ -53,8 +53,9 @@ bool walk_contours(AreaPackage& package, PackedGeoCoordinate* out, uint32_t capa
     ContourRecordHead head{k, r.read_bit() != 0, 0};
     const bool negative = r.read_bit() != 0;
     // Gamma 0 (a broken code) reads as height -1 like the others: m - 1.
-    const int32_t magnitude = static_cast<int32_t>(r.read_gamma() - 1);
-    head.height = negative ? -magnitude : magnitude;
+    // Negated as unsigned so a magnitude of 2^31 reads as INT32_MIN.
+    const uint32_t magnitude = r.read_gamma() - 1;
+    head.height = static_cast<int32_t>(negative ? 0u - magnitude : magnitude);
     const uint32_t g = read_small_count(r);
     for (uint32_t j = 0; j < g; ++j) {
       uint32_t n = 0;

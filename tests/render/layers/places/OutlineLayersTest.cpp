@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <limits>
 #include <vector>
 
 #include "fixtures/AreaInfoWriter.h"
@@ -193,8 +194,10 @@ TEST_F(Contours, AreasSkippedFilledLabelledAndOutlinedByHeightAndZoom) {
 }
 
 TEST_F(Contours, NegativeHeightsByTheirUnsignedValueAndLinesOnePixel) {
-  // 2^32 - 96 is a multiple of 100, 2^32 - 100 is not.
-  for (const auto& [height, labelled] : std::vector<std::pair<int32_t, bool>>{{-96, true}, {-100, false}}) {
+  // 2^32 - 96 is a multiple of 100, 2^32 - 100 and 2^31 are not; the
+  // magnitude 2^31 of the most negative height must not overflow.
+  for (const auto& [height, labelled] : std::vector<std::pair<int32_t, bool>>{
+           {-96, true}, {-100, false}, {std::numeric_limits<int32_t>::min(), false}}) {
     open_contours({{true, height, {square(0, 0, 6000)}}});
     view(13);
     draw(layer, 91);
