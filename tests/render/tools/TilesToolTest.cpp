@@ -4,6 +4,7 @@
 // refusals of bad inputs, which leave no folder.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -179,6 +180,8 @@ TEST(TilesTool, PackageFoldersOfTheWrongShapeAreRefused) {
   EXPECT_FALSE(fs::exists(dir.path("a")));
   EXPECT_FALSE(fs::exists(dir.path("b")));
   zgeo_osm::write_image_package_folder(dir.path("c"), {{{node15, 96}, body}});
+  char node15_name[16];
+  std::snprintf(node15_name, sizeof node15_name, "%08X.pkg", node15);
   struct Case {
     const char* what;
     std::string file;
@@ -186,7 +189,8 @@ TEST(TilesTool, PackageFoldersOfTheWrongShapeAreRefused) {
                {"a name that is no qnr", "96/node.pkg"},
                {"a short qnr", "96/1234.pkg"},
                {"another extension", "96/0000ABCD.jpg"},
-               {"an id that is no number", "x96/0000ABCD.pkg"}};
+               {"an id that is no number", "x96/0000ABCD.pkg"},
+               {"a relief package at a level-15 node", std::string("27/") + node15_name}};
   for (const Case& c : cases) {
     TempDir case_dir;
     fs::copy(dir.path("c"), case_dir.path("p"), fs::copy_options::recursive);
