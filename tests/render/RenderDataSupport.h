@@ -22,6 +22,9 @@ inline std::string render_resources() { return render_data_path("resource.db"); 
 inline std::string monaco_tile_folder() { return render_data_path("monaco-tiles"); }
 inline std::string monaco_tiled_container() { return render_data_path("monaco-with-tiles.cdt"); }
 inline std::string monaco_package_folder() { return render_data_path("monaco-image-packages"); }
+// The relief tiles zgeo-tiles made of the same box from the SRTM heights
+// (absent without them), whose package 27 the tiled container holds too.
+inline std::string monaco_relief_folder() { return render_data_path("monaco-relief-tiles"); }
 
 // The same extract converted with --country MCO: package 82 over its roads.
 inline std::string monaco_country_container() { return render_data_path("monaco-mco.cdt"); }

@@ -16,6 +16,7 @@ namespace fs = std::filesystem;
 
 uint32_t image_package_level(uint32_t id) {
   switch (id) {
+    case 27: return 9;
     case 34: return 10;
     case 99: return 12;
     case 98: return 14;

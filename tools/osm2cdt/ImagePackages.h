@@ -16,8 +16,8 @@ namespace zgeo_osm {
 
 using ImagePackages = std::map<std::pair<uint32_t, uint32_t>, zgeo_fixtures::Bytes>;  // by (qnr, id)
 
-// The package level of the image codes: 34 at 10, 99 at 12, 98 at 14, 96
-// and 97 at 15; 0 for other ids.
+// The package level of the image codes: the relief 27 at 9, 34 at 10, 99
+// at 12, 98 at 14, 96 and 97 at 15; 0 for other ids.
 uint32_t image_package_level(uint32_t id);
 
 // Writes the packages into a new folder (built beside it and renamed, so a

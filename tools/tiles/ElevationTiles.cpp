@@ -12,6 +12,7 @@
 #include "osm2cdt/RoadNetwork.h"
 #include "render/layers/relief/ZipMemoryReader.h"
 #include "render/layers/tiles/TilePath.h"
+#include "tiles/PartialFolder.h"
 #include "tiles/TileSet.h"
 
 namespace zgeo_tiles {
@@ -68,45 +69,47 @@ int16_t height_at(const std::vector<HgtCell>& cells, double latitude, double lon
   return kVoid;
 }
 
-uint32_t write_elevation_tiles(const ElevationOptions& options) {
-  if (options.hgt.empty()) throw std::runtime_error("no --hgt file given");
-  if (std::filesystem::exists(options.out)) throw std::runtime_error(options.out + " exists already");
+std::vector<HgtCell> read_hgt_zips(const std::vector<std::string>& paths) {
+  if (paths.empty()) throw std::runtime_error("no --hgt file given");
   std::vector<HgtCell> cells;
-  for (const std::string& path : options.hgt) cells.push_back(read_hgt_zip(path));
-  const std::filesystem::path out(options.out);
-  uint32_t written = 0;
-  try {
-    for (uint32_t level : kElevationLevels) {
-      for (uint32_t qnr : tiles_in_box(options.west, options.south, options.east, options.north, level)) {
-        zcore::QnrTile tile;
-        tile.set_qnr(qnr);
-        const uint64_t w = 2ull * tile.half_width, h = 2ull * tile.half_height;
-        const uint32_t n = kElevationSamples;
-        std::vector<int16_t> grid(static_cast<size_t>(n) * n);
-        for (uint32_t r = 0; r < n; ++r) {
-          for (uint32_t c = 0; c < n; ++c) {
-            const zcore::PackedGeoCoordinate p{static_cast<uint32_t>(tile.left + w * c / (n - 1)),
-                                               static_cast<uint32_t>(tile.bottom + h * r / (n - 1))};
-            double lon = 0, lat = 0;
-            zgeo_osm::map_point_degrees(p, lon, lat);
-            grid[static_cast<size_t>(r) * n + c] = height_at(cells, lat, lon);
-          }
-        }
-        std::string relative;
-        zcore::tile_path("", "zip", qnr, 0, relative);
-        const std::filesystem::path file = out / relative;
-        std::filesystem::create_directories(file.parent_path());
-        const zgeo_fixtures::Bytes zip = zgeo_fixtures::write_elevation_archive(n, n, grid);
-        std::ofstream(file, std::ios::binary)
-            .write(reinterpret_cast<const char*>(zip.data()), static_cast<std::streamsize>(zip.size()));
-        ++written;
-      }
+  for (const std::string& path : paths) cells.push_back(read_hgt_zip(path));
+  return cells;
+}
+
+zcore::ElevationGrid tile_heights(const std::vector<HgtCell>& cells, uint32_t qnr, uint32_t samples) {
+  zcore::QnrTile tile;
+  tile.set_qnr(qnr);
+  const uint64_t w = 2ull * tile.half_width, h = 2ull * tile.half_height;
+  zcore::ElevationGrid grid;
+  grid.width = grid.height = samples;
+  grid.heights.resize(static_cast<size_t>(samples) * samples);
+  for (uint32_t r = 0; r < samples; ++r) {
+    for (uint32_t c = 0; c < samples; ++c) {
+      const zcore::PackedGeoCoordinate p{static_cast<uint32_t>(tile.left + w * c / (samples - 1)),
+                                         static_cast<uint32_t>(tile.bottom + h * r / (samples - 1))};
+      double lon = 0, lat = 0;
+      zgeo_osm::map_point_degrees(p, lon, lat);
+      grid.heights[static_cast<size_t>(r) * samples + c] = height_at(cells, lat, lon);
     }
-  } catch (...) {
-    std::error_code ignored;
-    std::filesystem::remove_all(out, ignored);
-    throw;
   }
+  return grid;
+}
+
+uint32_t write_elevation_tiles(const ElevationOptions& options) {
+  if (std::filesystem::exists(options.out)) throw std::runtime_error(options.out + " exists already");
+  const std::vector<HgtCell> cells = read_hgt_zips(options.hgt);
+  PartialFolder out(options.out);
+  uint32_t written = 0;
+  for (uint32_t level : kElevationLevels) {
+    for (uint32_t qnr : tiles_in_box(options.west, options.south, options.east, options.north, level)) {
+      const zcore::ElevationGrid grid = tile_heights(cells, qnr, kElevationSamples);
+      std::string relative;
+      zcore::tile_path("", "zip", qnr, 0, relative);
+      out.write(relative, zgeo_fixtures::write_elevation_archive(grid.width, grid.height, grid.heights));
+      ++written;
+    }
+  }
+  out.finish();
   return written;
 }
 

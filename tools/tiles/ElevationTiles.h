@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "render/layers/relief/ElevationArchive.h"
+
 namespace zgeo_tiles {
 
 // One SRTM file: 1201 x 1201 heights of the one-degree cell whose
@@ -23,6 +25,13 @@ HgtCell read_hgt_zip(const std::string& path);
 // The height at a point (degrees), interpolated between the four samples
 // around it; -32768 when the point lies outside the cells or next to a void.
 int16_t height_at(const std::vector<HgtCell>& cells, double latitude, double longitude);
+
+// The cells of the files (read_hgt_zip); throws for none or a bad one.
+std::vector<HgtCell> read_hgt_zips(const std::vector<std::string>& paths);
+
+// A samples x samples grid over a node whose outer samples lie on its
+// edges, first row south, each sample height_at its point.
+zcore::ElevationGrid tile_heights(const std::vector<HgtCell>& cells, uint32_t qnr, uint32_t samples);
 
 struct ElevationOptions {
   std::vector<std::string> hgt;

@@ -23,6 +23,7 @@
 #include "render/image/JpegDecoder.h"
 #include "render/layers/tiles/OfflineTilePackage.h"
 #include "render/layers/tiles/TilePath.h"
+#include "tiles/PartialFolder.h"
 
 namespace zgeo_tiles {
 
@@ -34,12 +35,6 @@ namespace {
 constexpr int32_t kFrameSide = 512;
 
 bool drawn_level(uint32_t level) { return level == 10 || level == 12 || level == 14 || level == 16 || level == 18; }
-
-std::string relative_path(TileId tile) {
-  std::string path;
-  zcore::tile_path("", "jpg", tile.qnr, tile.sub, path);
-  return path;
-}
 
 // The map rectangle of a tile: its corners top-left and bottom-right.
 void tile_corners(TileId id, zcore::PackedGeoCoordinate* top_left, zcore::PackedGeoCoordinate* bottom_right) {
@@ -86,16 +81,6 @@ std::vector<uint8_t> cut_tile(const zgeo_render::Image& frame, zcore::GfxPoint t
   return rgb;
 }
 
-// Removes a folder being written unless it was finished.
-struct PartialFolder {
-  fs::path path;
-  bool done = false;
-  ~PartialFolder() {
-    std::error_code ignored;
-    if (!done) fs::remove_all(path, ignored);
-  }
-};
-
 Bytes read_file(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -132,13 +117,19 @@ std::vector<TileId> folder_tiles(const std::string& tiles, uint32_t level) {
     }
     if (!ok) continue;
     const TileId tile = tile_at(v[0] << 12 | v[1], v[2] << 12 | v[3], level);
-    if (relative_path(tile) == rel.generic_string()) out.push_back(tile);
+    if (tile_image_path(tile) == rel.generic_string()) out.push_back(tile);
   }
   std::sort(out.begin(), out.end());
   return out;
 }
 
 }  // namespace
+
+std::string tile_image_path(TileId tile) {
+  std::string path;
+  zcore::tile_path("", "jpg", tile.qnr, tile.sub, path);
+  return path;
+}
 
 TileId tile_at(uint32_t x, uint32_t y, uint32_t level) {
   if (level <= 15) return {zcore::qnr_make(x, y, level), 0};
@@ -209,10 +200,7 @@ uint32_t write_tile_images(const ImageOptions& o) {
     throw std::runtime_error("the box lies outside the container " + o.map);
   }
 
-  PartialFolder partial{o.out + ".partial"};
-  std::error_code ignored;
-  fs::remove_all(partial.path, ignored);
-  fs::create_directories(partial.path);
+  PartialFolder partial(o.out);
   zcore::GMapRenderer& r = frame.renderer();
   uint32_t written = 0;
   for (uint32_t level : o.levels) {
@@ -234,29 +222,25 @@ uint32_t write_tile_images(const ImageOptions& o) {
       frame.draw();
       const std::vector<uint8_t> rgb = cut_tile(frame.image(), r.project_flat(tl, 8), r.project_flat(br, 8), side);
       const Bytes jpeg = zgeo_fixtures::write_jpeg(rgb.data(), side, side, 3, o.quality);
-      const fs::path path = partial.path / relative_path(id);
-      fs::create_directories(path.parent_path());
-      std::ofstream out(path, std::ios::binary);
-      out.write(reinterpret_cast<const char*>(jpeg.data()), static_cast<std::streamsize>(jpeg.size()));
-      if (!out) throw std::runtime_error("cannot write " + path.string());
+      partial.write(tile_image_path(id), jpeg);
       ++written;
     }
   }
-  fs::rename(partial.path, o.out);
-  partial.done = true;
+  partial.finish();
   return written;
 }
 
 std::map<std::pair<uint32_t, uint32_t>, Bytes> build_tile_packages(const std::string& tiles) {
   std::map<std::pair<uint32_t, uint32_t>, Bytes> out;
   auto image = [&](TileId tile, Bytes* bytes) {
-    const fs::path path = fs::path(tiles) / relative_path(tile);
+    const fs::path path = fs::path(tiles) / tile_image_path(tile);
     if (!fs::is_regular_file(path)) return false;
     *bytes = read_file(path);
     return !bytes->empty();
   };
-  // Single images: every tile of levels 10, 12 and 14 in the folder.
-  for (const auto& [level, id] : {std::pair{10u, 34u}, std::pair{12u, 99u}, std::pair{14u, 98u}}) {
+  // Single images: every tile of levels 9, 10, 12 and 14 in the folder.
+  for (const auto& [level, id] :
+       {std::pair{9u, 27u}, std::pair{10u, 34u}, std::pair{12u, 99u}, std::pair{14u, 98u}}) {
     for (TileId tile : folder_tiles(tiles, level)) {
       Bytes bytes;
       uint32_t w = 0, h = 0;
@@ -295,9 +279,19 @@ std::map<std::pair<uint32_t, uint32_t>, Bytes> build_tile_packages(const std::st
 }
 
 uint32_t write_tile_packages(const PackageOptions& o) {
-  if (!fs::is_directory(o.tiles)) throw std::runtime_error("no tile folder " + o.tiles);
-  const auto packages = build_tile_packages(o.tiles);
-  if (packages.empty()) throw std::runtime_error("no tile of levels 10, 12, 14, 16 or 18 in " + o.tiles);
+  if (o.tiles.empty()) throw std::runtime_error("no tile folder given");
+  std::map<std::pair<uint32_t, uint32_t>, Bytes> packages;
+  for (const std::string& folder : o.tiles) {
+    if (!fs::is_directory(folder)) throw std::runtime_error("no tile folder " + folder);
+    for (auto& [key, body] : build_tile_packages(folder)) {
+      char qnr[16];
+      std::snprintf(qnr, sizeof qnr, "%08X", key.first);
+      if (!packages.emplace(key, std::move(body)).second)
+        throw std::runtime_error("package " + std::to_string(key.second) + " of node " + qnr +
+                                 " comes from two tile folders");
+    }
+  }
+  if (packages.empty()) throw std::runtime_error("no tile of levels 9, 10, 12, 14, 16 or 18 in the tile folders");
   zgeo_osm::write_image_package_folder(o.out, packages);
   return static_cast<uint32_t>(packages.size());
 }

@@ -23,7 +23,7 @@ struct ImageOptions {
 };
 
 struct PackageOptions {
-  std::string tiles;  // a folder written by write_tile_images
+  std::vector<std::string> tiles;  // folders written by write_tile_images or write_relief_tiles
   std::string out;
 };
 
@@ -40,6 +40,10 @@ struct TileId {
   uint32_t sub = 0;
   auto operator<=>(const TileId&) const = default;
 };
+
+// The tile's JPEG file below a tile folder: its tile path
+// "LL/XXX/XXX/YYY/YYY.jpg".
+std::string tile_image_path(TileId tile);
 
 // The tile at column x and row y (from the south) of a level.
 TileId tile_at(uint32_t x, uint32_t y, uint32_t level);
@@ -58,16 +62,18 @@ std::vector<uint32_t> tiles_in_box(double west, double south, double east, doubl
 uint32_t write_tile_images(const ImageOptions& options);
 
 // The offline image packages of a tile folder, by (qnr, package id):
-// single images of level-10 (34), level-12 (99) and level-14 (98) tiles;
+// single images of level-9 (27, the relief), level-10 (34), level-12 (99)
+// and level-14 (98) tiles;
 // "MIMG" mosaics of the level-15 nodes from their 8 x 8 level-18 tiles (96)
 // and their 2 x 2 level-16 tiles (97), each whole. A mosaic with a tile
 // missing is left out.
 std::map<std::pair<uint32_t, uint32_t>, zgeo_fixtures::Bytes> build_tile_packages(const std::string& tiles);
 
-// Writes build_tile_packages' packages as a package folder
-// (zgeo_osm::write_image_package_folder) at options.out; throws
-// std::runtime_error with a message (and leaves no folder) when the tile
-// folder is missing or holds no tile. Returns the number of packages.
+// Writes the packages of the tile folders (build_tile_packages of each) as
+// one package folder (zgeo_osm::write_image_package_folder) at options.out;
+// throws std::runtime_error with a message (and leaves no folder) when a
+// tile folder is missing, none holds a tile, or two give the same package.
+// Returns the number of packages.
 uint32_t write_tile_packages(const PackageOptions& options);
 
 }  // namespace zgeo_tiles

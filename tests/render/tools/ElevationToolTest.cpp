@@ -1,6 +1,7 @@
 // zgeo-tiles elevation: archives made from the SRTM heights over Monaco,
 // read back through the layer's own archive reader, voids kept, and the
-// refusals of truncated or foreign height files, which leave no folder.
+// refusals of truncated or foreign height files (by zgeo-tiles relief too),
+// which leave no folder.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -159,15 +160,20 @@ TEST(ElevationTool, TruncatedOrForeignHeightFilesAreRefused) {
       {"wrong grid", "N10E010.hgt.zip", zgeo_fixtures::write_hgt_zip("N10E010.hgt", 3601, std::vector<int16_t>(100, 1))},
       {"foreign name", "monaco.zip", whole},
   };
-  for (const Case& c : cases) {
-    const std::string hgt = dir.path(c.name);
-    write_bytes(hgt, c.bytes);
-    const std::string out = dir.path("dem");
-    const zgeo_test::ToolRun run = zgeo_test::run_tool(
-        std::string(ZGEO_TILES_TOOL) + " elevation --hgt " + hgt + " --bbox 10.1,10.1,10.2,10.2 --out " + out, dir);
-    EXPECT_NE(run.exit_code, 0) << c.what;
-    EXPECT_NE(run.messages.find(c.name), std::string::npos) << c.what << ": " << run.messages;
-    EXPECT_FALSE(fs::exists(out)) << c.what;
-    fs::remove(hgt);
+  // The elevation archives and the relief tiles read the heights alike.
+  for (const std::string command : {"elevation", "relief"}) {
+    for (const Case& c : cases) {
+      const std::string hgt = dir.path(c.name);
+      write_bytes(hgt, c.bytes);
+      const std::string out = dir.path("dem");
+      const zgeo_test::ToolRun run = zgeo_test::run_tool(
+          std::string(ZGEO_TILES_TOOL) + " " + command + " --hgt " + hgt + " --bbox 10.1,10.1,10.2,10.2 --out " + out,
+          dir);
+      EXPECT_NE(run.exit_code, 0) << command << ": " << c.what;
+      EXPECT_NE(run.messages.find(c.name), std::string::npos) << command << ": " << c.what << ": " << run.messages;
+      EXPECT_FALSE(fs::exists(out)) << command << ": " << c.what;
+      EXPECT_FALSE(fs::exists(out + ".partial")) << command << ": " << c.what;
+      fs::remove(hgt);
+    }
   }
 }

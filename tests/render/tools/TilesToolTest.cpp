@@ -4,6 +4,7 @@
 // refusals of bad inputs, which leave no folder.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -124,7 +125,7 @@ TEST(TilesTool, PackagesOfATileFolder) {
 
   // The package folder round trip and its table.
   const std::string out = dir.path("packages");
-  EXPECT_EQ(zgeo_tiles::write_tile_packages({folder, out}), 3u);
+  EXPECT_EQ(zgeo_tiles::write_tile_packages({{folder}, out}), 3u);
   EXPECT_EQ(zgeo_osm::read_image_package_folder(out), packages);
   const auto table = zgeo_osm::image_package_table(packages);
   ASSERT_EQ(table.size(), 3u);
@@ -132,7 +133,37 @@ TEST(TilesTool, PackagesOfATileFolder) {
   EXPECT_EQ(table[0].level, 10u);
   EXPECT_EQ(table[2].id, 98u);
   EXPECT_EQ(table[2].level, 14u);
-  EXPECT_THROW(zgeo_tiles::write_tile_packages({folder, out}), std::runtime_error) << "the folder exists";
+  EXPECT_THROW(zgeo_tiles::write_tile_packages({{folder}, out}), std::runtime_error) << "the folder exists";
+}
+
+TEST(TilesTool, ReliefTilesBesideImageTilesMakeOnePackageFolder) {
+  TempDir dir;
+  const auto monaco = zcore::PackedGeoCoordinate::from_packed(zcore::packed_from_degrees(43.7384, 7.4246));
+  const uint32_t level9 = zcore::qnr_from_point(monaco, 9), level10 = zcore::qnr_from_point(monaco, 10);
+  const std::string images = dir.path("images"), relief = dir.path("relief"), again = dir.path("again");
+  write_bytes(tile_file(images, {level10, 0}), solid_jpeg(256, 1));
+  write_bytes(tile_file(relief, {level9, 0}), solid_jpeg(256, 2));
+  write_bytes(tile_file(again, {level10, 0}), solid_jpeg(256, 3));
+
+  const std::string out = dir.path("packages");
+  EXPECT_EQ(zgeo_tiles::write_tile_packages({{images, relief}, out}), 2u);
+  const zgeo_osm::ImagePackages packages = zgeo_osm::read_image_package_folder(out);
+  ASSERT_EQ(packages.size(), 2u);
+  ASSERT_TRUE(packages.count({level9, 27}));
+  const Bytes& single = packages.at({level9, 27});
+  zcore::OfflineTileImage image;
+  ASSERT_TRUE(zcore::locate_offline_tile(single.data(), static_cast<uint32_t>(single.size()), 0, image));
+  EXPECT_EQ(Bytes(image.data, image.data + image.size), solid_jpeg(256, 2));
+  const auto table = zgeo_osm::image_package_table(packages);
+  ASSERT_EQ(table.size(), 2u);
+  EXPECT_EQ(table[0].id, 27u);
+  EXPECT_EQ(table[0].level, 9u);
+
+  // Two folders with a tile of the same node give no folder.
+  EXPECT_THROW(zgeo_tiles::write_tile_packages({{images, again}, dir.path("twice")}), std::runtime_error);
+  EXPECT_FALSE(fs::exists(dir.path("twice")));
+  EXPECT_THROW(zgeo_tiles::write_tile_packages({{images, dir.path("none")}, dir.path("missing")}), std::runtime_error);
+  EXPECT_FALSE(fs::exists(dir.path("missing")));
 }
 
 TEST(TilesTool, PackageFoldersOfTheWrongShapeAreRefused) {
@@ -143,9 +174,14 @@ TEST(TilesTool, PackageFoldersOfTheWrongShapeAreRefused) {
       << "package 98 lies at level 14";
   EXPECT_THROW(zgeo_osm::write_image_package_folder(dir.path("b"), {{{node15, 53}, body}}), std::runtime_error)
       << "no image package";
+  EXPECT_THROW(zgeo_osm::write_image_package_folder(dir.path("r"), {{{node15, 27}, body}}), std::runtime_error)
+      << "package 27 lies at level 9";
+  EXPECT_FALSE(fs::exists(dir.path("r")));
   EXPECT_FALSE(fs::exists(dir.path("a")));
   EXPECT_FALSE(fs::exists(dir.path("b")));
   zgeo_osm::write_image_package_folder(dir.path("c"), {{{node15, 96}, body}});
+  char node15_name[16];
+  std::snprintf(node15_name, sizeof node15_name, "%08X.pkg", node15);
   struct Case {
     const char* what;
     std::string file;
@@ -153,7 +189,8 @@ TEST(TilesTool, PackageFoldersOfTheWrongShapeAreRefused) {
                {"a name that is no qnr", "96/node.pkg"},
                {"a short qnr", "96/1234.pkg"},
                {"another extension", "96/0000ABCD.jpg"},
-               {"an id that is no number", "x96/0000ABCD.pkg"}};
+               {"an id that is no number", "x96/0000ABCD.pkg"},
+               {"a relief package at a level-15 node", std::string("27/") + node15_name}};
   for (const Case& c : cases) {
     TempDir case_dir;
     fs::copy(dir.path("c"), case_dir.path("p"), fs::copy_options::recursive);

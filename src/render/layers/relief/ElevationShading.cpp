@@ -1,6 +1,10 @@
 #include "render/layers/relief/ElevationShading.h"
 
+#include <algorithm>
 #include <new>
+
+#include "common/geometry/GeoDistance.h"
+#include "common/geometry/QnrTile.h"
 
 #include "common/memory/Mem.h"
 #include "render/image/ImageFormat.h"
@@ -37,6 +41,19 @@ BMCacheEntry* shade_elevation_grid(const ElevationGrid& grid, int32_t spacing_m,
   auto* entry = new (std::nothrow) BMCacheEntry(qnr, 0, w, h, px, kImageRgbaWord);
   if (!entry) mem_free(&px);
   return entry;
+}
+
+int32_t elevation_sample_spacing_m(uint32_t qnr, uint32_t samples) {
+  if (samples < 2) return 1;
+  QnrTile tile;
+  tile.set_qnr(qnr);
+  const uint32_t mid_y = tile.bottom + tile.half_height;
+  const uint32_t width_m = distance_m({tile.left, mid_y}, {tile.left + 2 * tile.half_width - 1, mid_y});
+  return static_cast<int32_t>(std::max<uint32_t>(1, width_m / (samples - 1)));
+}
+
+BMCacheEntry* shade_elevation_tile(const ElevationGrid& grid, uint32_t qnr, int32_t exaggeration) {
+  return shade_elevation_grid(grid, elevation_sample_spacing_m(qnr, grid.width), exaggeration, qnr);
 }
 
 }  // namespace zcore

@@ -14,4 +14,12 @@ namespace zcore {
 // Null when the grid is smaller than 2 x 2 or memory runs out.
 BMCacheEntry* shade_elevation_grid(const ElevationGrid& grid, int32_t spacing_m, int32_t exaggeration, uint32_t qnr);
 
+// The metres between neighbouring samples of a grid of `samples` per side
+// whose outer samples lie on the node's edges: the node's width at its
+// middle latitude over samples - 1 (at least 1).
+int32_t elevation_sample_spacing_m(uint32_t qnr, uint32_t samples);
+
+// The picture of a node's grid, its samples spaced as the node gives.
+BMCacheEntry* shade_elevation_tile(const ElevationGrid& grid, uint32_t qnr, int32_t exaggeration);
+
 }  // namespace zcore

@@ -1,11 +1,8 @@
 #include "render/layers/relief/GRenderLayer_ElevationMap.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "common/files/GFile.h"
-#include "common/geometry/GeoDistance.h"
-#include "common/geometry/QnrTile.h"
 #include "mapdata/store/GMapDataManager.h"
 #include "render/GMapRenderer.h"
 #include "render/layers/relief/ElevationArchive.h"
@@ -33,13 +30,7 @@ std::u16string GRenderLayer_ElevationMap::tile_suffix(uint32_t sub) const {
 BMCacheEntry* GRenderLayer_ElevationMap::decode_tile(uint32_t qnr, const uint8_t* bytes, uint32_t size) const {
   ElevationGrid grid;
   if (!read_elevation_archive(bytes, size, grid) || grid.width < 2 || grid.height < 2) return nullptr;
-  QnrTile tile;
-  tile.set_qnr(qnr);
-  const uint32_t mid_y = tile.bottom + tile.half_height;
-  const uint32_t width_m =
-      distance_m({tile.left, mid_y}, {tile.left + 2 * tile.half_width - 1, mid_y});
-  const int32_t spacing = static_cast<int32_t>(std::max<uint32_t>(1, width_m / (grid.width - 1)));
-  return shade_elevation_grid(grid, spacing, static_cast<int32_t>(m_params[0]), qnr);
+  return shade_elevation_tile(grid, qnr, static_cast<int32_t>(m_params[0]));
 }
 
 BMCacheEntry* GRenderLayer_ElevationMap::load_tile(uint32_t qnr, GMapDataManager* manager, const uint32_t* /*sub*/) {
