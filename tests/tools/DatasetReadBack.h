@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <ostream>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -21,12 +22,15 @@
 #include "common/text/TextEncoding.h"
 #include "common/core/ProcessState.h"
 #include "common/geometry/Qnr.h"
+#include "common/geometry/QnrTile.h"
 #include "mapdata/roads/ElementId.h"
 #include "mapdata/container/GMapDataHeader.h"
 #include "mapdata/store/GMapDataManager.h"
 #include "mapdata/store/GPackageRef.h"
 #include "mapdata/decoders/GCachedDecoder.h"
+#include "mapdata/decoders/GHighwaySegmentDecoder.h"
 #include "mapdata/decoders/GSegmentDecoder.h"
+#include "mapdata/decoders/GSegmentNoIdDecoder.h"
 #include "mapdata/roads/GSegmentGeometryReader.h"
 #include "mapdata/names/GPoiReader.h"
 #include "common/coding/GBitReader.h"
@@ -272,6 +276,72 @@ inline std::vector<ReadPoi> read_poi_package(zcore::GMapDataManager& manager, ui
     }
   }
   return out;
+}
+
+// The QNodes of a level whose tiles hold any of the points (and their
+// neighbours, which cut polylines reach).
+inline std::set<uint32_t> nodes_of(uint32_t level, const std::vector<zcore::PackedGeoCoordinate>& points) {
+  std::set<uint32_t> out;
+  for (const zcore::PackedGeoCoordinate& p : points) {
+    zcore::QnrTile t;
+    t.set_coordinate(p, level);
+    for (int32_t dy = -1; dy <= 1; ++dy) {
+      for (int32_t dx = -1; dx <= 1; ++dx) {
+        out.insert(zcore::qnr_make(t.x + static_cast<uint32_t>(dx), t.y + static_cast<uint32_t>(dy), level));
+      }
+    }
+  }
+  return out;
+}
+
+struct CoarseItem {
+  zcore::ElementId id;
+  std::u16string name;
+  std::vector<zcore::PackedGeoCoordinate> points;
+  uint32_t qnr = 0;  // the QNode that holds it
+};
+
+// Every item of a polyline package (items with or without ids, highway
+// names) in the nodes of its level around the points.
+inline std::vector<CoarseItem> read_coarse(zcore::GMapDataManager& m, uint32_t package,
+                                           const std::vector<zcore::PackedGeoCoordinate>& around) {
+  std::vector<CoarseItem> out;
+  const uint32_t level = m.package_level(package, false);
+  for (uint32_t qnr : nodes_of(level, around)) {
+    if (m.find_qnode(qnr) != 0) continue;
+    zcore::GCachedDecoder* cached = m.acquire_decoder(qnr, package);
+    auto* d = dynamic_cast<zcore::GSegmentNoIdDecoder*>(cached);
+    for (uint32_t i = 0; d && i < d->item_count(); ++i) {
+      CoarseItem item;
+      item.qnr = qnr;
+      if (const zcore::ElementId* id = d->element_id(i)) item.id = *id;
+      if (auto* h = dynamic_cast<zcore::GHighwaySegmentDecoder*>(d)) {
+        if (const char16_t* name = h->name(i)) item.name = name;
+      }
+      uint32_t n = 0;
+      const zcore::PackedGeoCoordinate* p = d->points(i, &n);
+      item.points.assign(p, p + n);
+      out.push_back(std::move(item));
+    }
+    if (cached) cached->remove_reference();
+  }
+  return out;
+}
+
+// The distance in map units from p to the nearest of the polylines.
+inline double units_to_polylines(zcore::PackedGeoCoordinate p, const std::vector<CoarseItem>& items) {
+  double best = 1e18;
+  for (const CoarseItem& item : items) {
+    for (size_t i = 0; i + 1 < item.points.size(); ++i) {
+      const double ax = item.points[i].x, ay = item.points[i].y;
+      const double dx = static_cast<double>(item.points[i + 1].x) - ax, dy = static_cast<double>(item.points[i + 1].y) - ay;
+      const double len2 = dx * dx + dy * dy;
+      double t = len2 > 0 ? ((static_cast<double>(p.x) - ax) * dx + (static_cast<double>(p.y) - ay) * dy) / len2 : 0;
+      t = std::clamp(t, 0.0, 1.0);
+      best = std::min(best, std::hypot(static_cast<double>(p.x) - ax - t * dx, static_cast<double>(p.y) - ay - t * dy));
+    }
+  }
+  return best;
 }
 
 }  // namespace zgeo_test

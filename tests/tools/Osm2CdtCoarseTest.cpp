@@ -74,68 +74,6 @@ PackedGeoCoordinate at(double lat, double lon) {
   return zgeo_osm::map_point({static_cast<int32_t>(std::lround(lon * 1e7)), static_cast<int32_t>(std::lround(lat * 1e7))});
 }
 
-// The QNodes of a level whose tiles hold any of the points (and their
-// neighbours, which cut polylines reach).
-std::set<uint32_t> nodes_of(uint32_t level, const std::vector<PackedGeoCoordinate>& points) {
-  std::set<uint32_t> out;
-  for (const PackedGeoCoordinate& p : points) {
-    zcore::QnrTile t;
-    t.set_coordinate(p, level);
-    for (int32_t dy = -1; dy <= 1; ++dy) {
-      for (int32_t dx = -1; dx <= 1; ++dx) {
-        out.insert(zcore::qnr_make(t.x + static_cast<uint32_t>(dx), t.y + static_cast<uint32_t>(dy), level));
-      }
-    }
-  }
-  return out;
-}
-
-struct CoarseItem {
-  zcore::ElementId id;
-  std::u16string name;
-  std::vector<PackedGeoCoordinate> points;
-};
-
-// Every item of the package in the nodes of its level around the points.
-std::vector<CoarseItem> read_coarse(zcore::GMapDataManager& m, uint32_t package,
-                                    const std::vector<PackedGeoCoordinate>& around) {
-  std::vector<CoarseItem> out;
-  const uint32_t level = m.package_level(package, false);
-  for (uint32_t qnr : nodes_of(level, around)) {
-    if (m.find_qnode(qnr) != 0) continue;
-    zcore::GCachedDecoder* cached = m.acquire_decoder(qnr, package);
-    auto* d = dynamic_cast<zcore::GSegmentNoIdDecoder*>(cached);
-    for (uint32_t i = 0; d && i < d->item_count(); ++i) {
-      CoarseItem item;
-      if (const zcore::ElementId* id = d->element_id(i)) item.id = *id;
-      if (auto* h = dynamic_cast<zcore::GHighwaySegmentDecoder*>(d)) {
-        if (const char16_t* name = h->name(i)) item.name = name;
-      }
-      uint32_t n = 0;
-      const PackedGeoCoordinate* p = d->points(i, &n);
-      item.points.assign(p, p + n);
-      out.push_back(std::move(item));
-    }
-    if (cached) cached->remove_reference();
-  }
-  return out;
-}
-
-double units_to_polylines(PackedGeoCoordinate p, const std::vector<CoarseItem>& items) {
-  double best = 1e18;
-  for (const CoarseItem& item : items) {
-    for (size_t i = 0; i + 1 < item.points.size(); ++i) {
-      const double ax = item.points[i].x, ay = item.points[i].y;
-      const double dx = static_cast<double>(item.points[i + 1].x) - ax, dy = static_cast<double>(item.points[i + 1].y) - ay;
-      const double len2 = dx * dx + dy * dy;
-      double t = len2 > 0 ? ((static_cast<double>(p.x) - ax) * dx + (static_cast<double>(p.y) - ay) * dy) / len2 : 0;
-      t = std::clamp(t, 0.0, 1.0);
-      best = std::min(best, std::hypot(static_cast<double>(p.x) - ax - t * dx, static_cast<double>(p.y) - ay - t * dy));
-    }
-  }
-  return best;
-}
-
 class Osm2CdtCoarse : public ::testing::Test {
  protected:
   std::string convert_fixture() {

@@ -1,10 +1,15 @@
-// The builder's place names and area labels from a small extract, read
-// back with the engine's readers: a place node of every kind drawn, each in
-// the package of its band with its class; an unnamed and an unknown kind
-// left out; a named park and a named land-use area labelled at a point
-// inside them.
+// The builder's place names, area labels and boundaries from a small
+// extract, read back with the engine's readers: a place node of every kind
+// drawn, each in the package of its band with its class; an unnamed and an
+// unknown kind left out; a named park and a named land-use area labelled at
+// a point inside them; the border ways of nested administrative relations,
+// each once at its lowest level, cut at QNode borders and at the nodes the
+// file lacks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -16,6 +21,7 @@
 #include "common/geometry/QnrTile.h"
 #include "mapdata/names/GInfoRecordReader.h"
 #include "mapdata/store/GMapDataManager.h"
+#include "osm2cdt/BoundaryLines.h"
 #include "osm2cdt/Osm2Cdt.h"
 #include "osm2cdt/PlaceLabels.h"
 #include "mapdata/names/CityNamePackage.h"
@@ -54,6 +60,49 @@ const char* kPlaces = R"(<?xml version='1.0' encoding='UTF-8'?>
     <tag k='leisure' v='park'/><tag k='name' v='Jardin Exotique'/></way>
   <way id='20'><nd ref='21'/><nd ref='22'/><nd ref='23'/><nd ref='21'/>
     <tag k='landuse' v='residential'/><tag k='name' v='Les Moneghetti'/></way>
+  <node id='201' lat='43.7250' lon='7.3950'/>
+  <node id='202' lat='43.7300' lon='7.4000'/>
+  <node id='203' lat='43.7250' lon='7.4050'/>
+  <node id='204' lat='43.7200' lon='7.4100'/>
+  <node id='205' lat='43.7260' lon='7.4150'/>
+  <node id='206' lat='43.7200' lon='7.4200'/>
+  <node id='207' lat='43.7400' lon='7.3950'/>
+  <node id='208' lat='43.7450' lon='7.4050'/>
+  <node id='209' lat='43.7400' lon='7.4150'/>
+  <node id='210' lat='43.7470' lon='7.4300'/>
+  <node id='211' lat='43.7490' lon='7.4400'/>
+  <node id='212' lat='43.7300' lon='7.4400'/>
+  <node id='213' lat='43.7350' lon='7.4450'/>
+  <node id='215' lat='43.7400' lon='7.4400'/>
+  <node id='216' lat='43.7450' lon='7.4450'/>
+  <node id='217' lat='43.7000' lon='7.7000'/>
+  <node id='218' lat='43.7100' lon='7.7600'/>
+  <node id='219' lat='43.7480' lon='7.3950'/>
+  <node id='220' lat='43.7440' lon='7.4000'/>
+  <way id='501'><nd ref='201'/><nd ref='202'/><nd ref='203'/><tag k='boundary' v='administrative'/></way>
+  <way id='502'><nd ref='204'/><nd ref='205'/><nd ref='206'/></way>
+  <way id='503'><nd ref='207'/><nd ref='208'/><nd ref='209'/></way>
+  <way id='504'><nd ref='210'/><nd ref='211'/></way>
+  <way id='505'><nd ref='212'/><nd ref='213'/><nd ref='214'/><nd ref='215'/><nd ref='216'/></way>
+  <way id='506'><nd ref='217'/><nd ref='218'/></way>
+  <way id='507'><nd ref='219'/><nd ref='220'/></way>
+  <relation id='1001'><member type='way' ref='501' role='outer'/><member type='way' ref='502' role='outer'/>
+    <member type='way' ref='599' role='outer'/>
+    <tag k='type' v='boundary'/><tag k='boundary' v='administrative'/><tag k='admin_level' v='2'/><tag k='name' v='Aland'/></relation>
+  <relation id='1004'><member type='way' ref='502' role='outer'/>
+    <tag k='type' v='boundary'/><tag k='boundary' v='administrative'/><tag k='admin_level' v='2'/><tag k='name' v='Bland'/></relation>
+  <relation id='1002'><member type='way' ref='501' role='outer'/><member type='way' ref='503' role='outer'/>
+    <member type='way' ref='506' role='outer'/>
+    <tag k='type' v='boundary'/><tag k='boundary' v='administrative'/><tag k='admin_level' v='4'/><tag k='name' v='Region'/></relation>
+  <relation id='1003'><member type='way' ref='501' role=''/><member type='way' ref='503' role='outer'/>
+    <member type='way' ref='505' role='inner'/>
+    <tag k='type' v='boundary'/><tag k='boundary' v='administrative'/><tag k='admin_level' v='6'/><tag k='name' v='Dept'/></relation>
+  <relation id='1005'><member type='way' ref='504' role='outer'/>
+    <tag k='type' v='boundary'/><tag k='boundary' v='administrative'/><tag k='admin_level' v='8'/><tag k='name' v='Commune'/></relation>
+  <relation id='1006'><member type='way' ref='507' role='outer'/>
+    <tag k='type' v='boundary'/><tag k='boundary' v='administrative'/><tag k='admin_level' v='5'/></relation>
+  <relation id='1007'><member type='way' ref='504' role='outer'/>
+    <tag k='type' v='boundary'/><tag k='boundary' v='administrative'/><tag k='admin_level' v='11'/><tag k='name' v='Beyond'/></relation>
 </osm>
 )";
 
@@ -64,14 +113,14 @@ struct Written {
 
 class Osm2CdtPlacesTest : public ::testing::Test {
  protected:
-  void convert() {
+  void convert(bool with_box = true) {
     in = dir.path("places.osm");
     out = dir.path("places.cdt");
     std::ofstream(in, std::ios::binary) << kPlaces;
     zgeo_osm::ConvertOptions o;
     o.input = in;
     o.output = out;
-    o.box = zgeo_osm::GeoBox{7.39, 43.72, 7.45, 43.75};
+    if (with_box) o.box = zgeo_osm::GeoBox{7.39, 43.72, 7.45, 43.75};
     zgeo_osm::convert_osm(o);
   }
   TempDir dir;
@@ -207,15 +256,117 @@ TEST_F(Osm2CdtPlacesTest, ParkAndBlockLabelsAtAPointInsideTheirArea) {
   });
 }
 
-TEST(Osm2CdtMonacoPlaces, EveryNamedPlaceNodeOnceInItsBandWithItsClass) {
-  const std::string input = std::string(ZGEO_SHARED_DATA_DIR) + "/osm/monaco.osm.pbf";
-  if (!std::filesystem::exists(input)) GTEST_SKIP() << "no " << input;
-  TempDir dir;
-  zgeo_osm::ConvertOptions o;
-  o.input = input;
-  o.output = dir.path("monaco.cdt");
-  zgeo_osm::convert_osm(o);
-  const zgeo_osm::PlaceData places = zgeo_osm::read_place_data(input);
+PackedGeoCoordinate at(double lat, double lon, uint32_t shift) {
+  return zgeo_osm::map_point({static_cast<int32_t>(std::lround(lon * 1e7)), static_cast<int32_t>(std::lround(lat * 1e7))},
+                             shift);
+}
+
+TEST(BoundaryMapping, PackagesByAdminLevel) {
+  const std::vector<std::pair<uint32_t, std::vector<uint32_t>>> cases = {
+      {0, {}}, {1, {}}, {2, {3, 85}}, {3, {7, 84}}, {4, {7, 84}}, {6, {7, 84}}, {7, {}}, {8, {}}, {11, {}}};
+  for (const auto& [level, packages] : cases) EXPECT_EQ(zgeo_osm::boundary_packages(level), packages) << level;
+}
+
+// Every border way once, at the lowest level of its relations: 501 (levels
+// 2, 4 and 6) and 502 (two countries' border) only as country borders; 503
+// (4 and 6), 505 (6, its middle node missing: two lines), 506 (4, across a
+// level-10 tile border) and 507 (an unnamed level 5) as region borders;
+// 504 (levels 8 and 11) nowhere.
+TEST_F(Osm2CdtPlacesTest, BorderWaysOnceAtTheirLowestLevel) {
+  convert(false);
+  using Line = std::vector<std::pair<double, double>>;  // (lat, lon)
+  const Line w501 = {{43.7250, 7.3950}, {43.7300, 7.4000}, {43.7250, 7.4050}};
+  const Line w502 = {{43.7200, 7.4100}, {43.7260, 7.4150}, {43.7200, 7.4200}};
+  const Line w503 = {{43.7400, 7.3950}, {43.7450, 7.4050}, {43.7400, 7.4150}};
+  const Line w505a = {{43.7300, 7.4400}, {43.7350, 7.4450}}, w505b = {{43.7400, 7.4400}, {43.7450, 7.4450}};
+  const Line w506 = {{43.7000, 7.7000}, {43.7100, 7.7600}};
+  const Line w507 = {{43.7480, 7.3950}, {43.7440, 7.4000}};
+  const Line w504 = {{43.7470, 7.4300}, {43.7490, 7.4400}};
+  struct Package {
+    uint32_t code, level, shift;
+    std::vector<Line> lines;  // written whole (the parts of 506 in 84 are checked apart)
+  };
+  const std::vector<Package> packages = {{3, 5, 11, {w501, w502}},
+                                         {85, 10, 5, {w501, w502}},
+                                         {7, 7, 11, {w503, w505a, w505b, w506, w507}},
+                                         {84, 10, 5, {w503, w505a, w505b, w507}}};
+  with_dataset(out, [&](zcore::GMapDataManager& m) {
+    EXPECT_EQ(m.package_level(12, false), 255u);
+    for (const Package& p : packages) {
+      ASSERT_EQ(m.package_level(p.code, false), p.level) << p.code;
+      ASSERT_EQ(m.package_table(false).shift(p.code), p.shift) << p.code;
+      std::vector<PackedGeoCoordinate> around;
+      for (const Line& l : {w501, w502, w503, w504, w505a, w505b, w506, w507})
+        for (const auto& [lat, lon] : l) around.push_back(at(lat, lon, 0));
+      std::vector<std::vector<PackedGeoCoordinate>> read;
+      std::vector<CoarseItem> cut;  // the parts of 506 in 84
+      const PackedGeoCoordinate w506_start = at(w506[0].first, w506[0].second, p.shift);
+      const PackedGeoCoordinate w506_end = at(w506[1].first, w506[1].second, p.shift);
+      for (CoarseItem& item : read_coarse(m, p.code, around)) {
+        if (p.code == 84 && (item.points.front() == w506_start || item.points.back() == w506_end))
+          cut.push_back(std::move(item));
+        else
+          read.push_back(std::move(item.points));
+      }
+      std::vector<std::vector<PackedGeoCoordinate>> expected;
+      for (const Line& l : p.lines) {
+        auto& e = expected.emplace_back();
+        for (const auto& [lat, lon] : l) e.push_back(at(lat, lon, p.shift));
+      }
+      const auto by_points = [](const auto& a, const auto& b) {
+        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](auto u, auto v) {
+          return std::pair{u.x, u.y} < std::pair{v.x, v.y};
+        });
+      };
+      std::sort(read.begin(), read.end(), by_points);
+      std::sort(expected.begin(), expected.end(), by_points);
+      EXPECT_EQ(read, expected) << p.code;
+      if (p.code != 84) continue;
+      // Cut where it crosses x = 534 * 2^22 (lon 7.734375), in the two
+      // tiles on either side.
+      ASSERT_EQ(cut.size(), 2u);
+      if (cut[0].points.front() != w506_start) std::swap(cut[0], cut[1]);
+      EXPECT_NE(cut[0].qnr, cut[1].qnr);
+      ASSERT_EQ(cut[0].points.size(), 2u);
+      ASSERT_EQ(cut[1].points.size(), 2u);
+      EXPECT_EQ(cut[0].points[1], cut[1].points[0]);
+      EXPECT_EQ(cut[0].points[1].x, 534u << 22);
+      EXPECT_GT(cut[0].points[1].y, w506_start.y);
+      EXPECT_LT(cut[0].points[1].y, w506_end.y);
+      EXPECT_EQ(cut[1].points[1], w506_end);
+    }
+  });
+}
+
+// Monaco converted once for the tests of its places and border.
+class Osm2CdtMonacoPlaces : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!std::filesystem::exists(input())) return;
+    dir = new TempDir;
+    output = dir->path("monaco.cdt");
+    zgeo_osm::ConvertOptions o;
+    o.input = input();
+    o.output = output;
+    zgeo_osm::convert_osm(o);
+    places = new zgeo_osm::PlaceData(zgeo_osm::read_place_data(input()));
+  }
+  static void TearDownTestSuite() {
+    delete places;
+    delete dir;
+    places = nullptr;
+    dir = nullptr;
+  }
+  void SetUp() override {
+    if (!places) GTEST_SKIP() << "no " << input();
+  }
+  static std::string input() { return std::string(ZGEO_SHARED_DATA_DIR) + "/osm/monaco.osm.pbf"; }
+  static inline TempDir* dir = nullptr;
+  static inline std::string output;
+  static inline zgeo_osm::PlaceData* places = nullptr;
+};
+
+TEST_F(Osm2CdtMonacoPlaces, EveryNamedPlaceNodeOnceInItsBandWithItsClass) {
   struct Want {
     std::string name;
     uint32_t place_class, package, qnr;
@@ -223,8 +374,8 @@ TEST(Osm2CdtMonacoPlaces, EveryNamedPlaceNodeOnceInItsBandWithItsClass) {
   };
   std::vector<Want> wanted;
   std::set<std::pair<uint32_t, uint32_t>> packages;  // (qnr, package)
-  with_dataset(o.output, [&](zcore::GMapDataManager& m) {
-    for (const zgeo_osm::PlaceNode& p : places.places) {
+  with_dataset(output, [&](zcore::GMapDataManager& m) {
+    for (const zgeo_osm::PlaceNode& p : places->places) {
       const uint32_t c = zgeo_osm::place_class(p.kind);
       if (c == 0 || p.name.empty()) continue;
       const uint32_t package = zgeo_osm::place_package(c), shift = m.package_table(false).shift(package);
@@ -257,6 +408,56 @@ TEST(Osm2CdtMonacoPlaces, EveryNamedPlaceNodeOnceInItsBandWithItsClass) {
     }
     for (size_t i = 0; i < wanted.size(); ++i) EXPECT_EQ(found[i], 1u) << wanted[i].name;
     EXPECT_EQ(records, wanted.size());
+  });
+}
+
+// Monaco's country border (its admin_level=2 relation): every run of its
+// member ways' nodes inside the extract lies on the border lines of 85,
+// starting and ending on their points, and no border line is written twice
+// (the ways Monaco shares with France).
+TEST_F(Osm2CdtMonacoPlaces, TheCountryBorderWrittenOnce) {
+  const zgeo_osm::OsmExtract extract = zgeo_osm::read_osm_file(input());
+  const auto monaco = std::find_if(places->areas.begin(), places->areas.end(),
+                                   [](const zgeo_osm::AdminArea& a) { return a.level == 2 && a.name == "Monaco"; });
+  ASSERT_NE(monaco, places->areas.end());
+  std::vector<std::vector<PackedGeoCoordinate>> runs;
+  for (const auto* role : {&monaco->outer, &monaco->inner}) {
+    for (const std::vector<int64_t>& way : *role) {
+      runs.emplace_back();
+      for (int64_t id : way) {
+        const auto it = extract.nodes.find(id);
+        if (it != extract.nodes.end()) runs.back().push_back(zgeo_osm::map_point(it->second, 5));
+        else if (runs.back().size() < 2) runs.back().clear();
+        else runs.emplace_back();
+      }
+      if (runs.back().size() < 2) runs.pop_back();
+    }
+  }
+  ASSERT_GT(runs.size(), 0u);
+  std::vector<PackedGeoCoordinate> around;
+  for (const auto& run : runs) around.insert(around.end(), run.begin(), run.end());
+  with_dataset(output, [&](zcore::GMapDataManager& m) {
+    const std::vector<CoarseItem> lines = read_coarse(m, 85, around);
+    using Key = std::pair<uint32_t, uint32_t>;
+    const auto keys = [](auto first, auto last) {
+      std::vector<Key> out;
+      for (; first != last; ++first) out.emplace_back(first->x, first->y);
+      return out;
+    };
+    std::set<Key> points;
+    for (const CoarseItem& l : lines)
+      for (const Key& k : keys(l.points.begin(), l.points.end())) points.insert(k);
+    for (const auto& run : runs) {
+      EXPECT_TRUE(points.count({run.front().x, run.front().y}) && points.count({run.back().x, run.back().y}));
+      for (const PackedGeoCoordinate& p : run) EXPECT_LE(units_to_polylines(p, lines), 64.0);
+    }
+    std::set<std::vector<Key>> distinct;
+    for (const CoarseItem& l : lines) {
+      const std::vector<Key> forward = keys(l.points.begin(), l.points.end());
+      const std::vector<Key> backward = keys(l.points.rbegin(), l.points.rend());
+      EXPECT_TRUE(distinct.insert(forward).second && !distinct.count(backward));
+    }
+    std::printf("Monaco border: %zu runs of its member ways, %zu lines in package 85\n", runs.size(), lines.size());
   });
 }
 

@@ -28,8 +28,8 @@ bool is_coastline(const TagSource& tags);
 // The tag keys an area needs one of to be mapped (the assembler's filter).
 const std::vector<std::string>& area_keys();
 
-// Level, shift and simplification tolerance (map units) of an area or
-// water-line package.
+// Level, shift and simplification tolerance (map units) of an area,
+// water-line or boundary package.
 struct AreaPackageLevel {
   uint32_t package;
   uint32_t level;

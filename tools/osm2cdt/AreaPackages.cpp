@@ -81,7 +81,7 @@ class Collector {
     }
   }
 
-  // The way in a water-line package: quantised, simplified and cut at the
+  // The way in a water-line or boundary package: quantised, simplified and cut at the
   // QNode borders of its level.
   void add_line(const OsmRing& points, uint32_t package) {
     const AreaPackageLevel* level = area_package_level(package);
@@ -115,7 +115,8 @@ zgeo_fixtures::PackageTile tile_for(uint32_t qnr, uint32_t package, const std::v
 
 }  // namespace
 
-AreaPackages build_area_packages(const OsmAreaPass& pass, const OsmExtract& extract, const std::optional<GeoBox>& box) {
+AreaPackages build_area_packages(const OsmAreaPass& pass, const OsmExtract& extract, const std::optional<GeoBox>& box,
+                                 const std::vector<BoundaryLine>& boundaries) {
   AreaPackages out;
   out.incomplete_relations = pass.incomplete;
   Collector c;
@@ -139,6 +140,9 @@ AreaPackages build_area_packages(const OsmAreaPass& pass, const OsmExtract& extr
     if (is_coastline(tags)) coastline.push_back(&line);
     for (uint32_t code : map_waterway(tags)) c.add_line(line.points, code);
   }
+  for (const BoundaryLine& line : boundaries)
+    for (uint32_t code : boundary_packages(line.level)) c.add_line(line.points, code);
+  out.boundary_lines = static_cast<uint32_t>(boundaries.size());
   if (!coastline.empty()) {
     Sea sea = build_sea(coastline, sea_box(pass, extract, box));
     out.open_chains = std::move(sea.open_chains);

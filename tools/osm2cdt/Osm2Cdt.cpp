@@ -140,7 +140,7 @@ ConvertSummary convert_osm(const ConvertOptions& options) {
   const OsmAreaPass area_pass = read_osm_areas(
       options.input, area_keys(), [](const TagSource& t) { return !map_area(t).empty(); },
       [](const TagSource& t) { return is_coastline(t) || !map_waterway(t).empty(); });
-  summary.areas = build_area_packages(area_pass, extract, options.box);
+  summary.areas = build_area_packages(area_pass, extract, options.box, boundary_lines(places, extract));
   for (const auto& [key, body] : summary.areas.bodies) coarse.bodies[key] = body;
   coarse.table.insert(coarse.table.end(), summary.areas.table.begin(), summary.areas.table.end());
   coarse.items.insert(summary.areas.items.begin(), summary.areas.items.end());
@@ -184,7 +184,7 @@ void print_summary(std::ostream& out, const ConvertSummary& s) {
       << s.elements_with_numbers << " elements with house numbers\n";
   out << "  areas: " << s.areas.areas << " mapped, sea polygons: " << s.areas.sea_polygons << ", buildings:";
   for (const auto& [package, n] : s.areas.buildings) out << " " << n << " in package " << package;
-  out << "\n";
+  out << "\n  boundary lines: " << s.areas.boundary_lines << "\n";
   for (const std::string& chain : s.areas.open_chains) out << "  note: coastline left out: " << chain << "\n";
   if (s.areas.incomplete_relations) out << "  note: area relations with members missing: " << s.areas.incomplete_relations << "\n";
   for (const std::string& note : s.notes) out << "  note: " << note << "\n";

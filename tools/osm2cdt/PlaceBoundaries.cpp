@@ -42,9 +42,9 @@ class PlaceHandler : public osmium::handler::Handler {
     if (std::strcmp(boundary, "administrative") == 0) {
       const char* level = tags.get_value_by_key("admin_level");
       const int n = level ? std::atoi(level) : 0;
-      if (n < 4 || n > 10 || !name || !*name) return;
+      if (n < 2 || n > 10) return;
       a.level = static_cast<uint32_t>(n);
-      a.name = name;
+      if (name) a.name = name;
     } else if (std::strcmp(boundary, "postal_code") == 0) {
       const char* code = tags.get_value_by_key("postal_code");
       if (!code || !*code) code = name;
@@ -58,7 +58,7 @@ class PlaceHandler : public osmium::handler::Handler {
       if (m.type() != osmium::item_type::way) continue;
       const bool inner = std::strcmp(m.role(), "inner") == 0;
       if (!inner && m.role()[0] != 0 && std::strcmp(m.role(), "outer") != 0) continue;
-      (inner ? a.inner : a.outer).push_back({m.ref()});
+      (inner ? a.inner_ways : a.outer_ways).push_back(m.ref());
     }
     out.areas.push_back(std::move(a));
   }
@@ -83,7 +83,7 @@ bool AreaPolygon::contains(double lon, double lat) const {
 std::vector<AreaPolygon> area_polygons(const std::vector<AdminArea>& areas, const OsmExtract& extract) {
   std::vector<AreaPolygon> out;
   for (const AdminArea& a : areas) {
-    if (a.missing || a.outer.empty()) continue;
+    if (a.missing || a.outer.empty() || a.name.empty()) continue;
     std::vector<std::vector<int64_t>> members = a.outer;
     members.insert(members.end(), a.inner.begin(), a.inner.end());
     const auto rings = assemble_rings(members);
@@ -119,9 +119,7 @@ PlaceData read_place_data(const std::string& input) {
     reader.close();
     std::unordered_set<int64_t> wanted;
     for (const AdminArea& a : handler.out.areas) {
-      for (const auto* role : {&a.outer, &a.inner}) {
-        for (const auto& member : *role) wanted.insert(member[0]);
-      }
+      for (const auto* ids : {&a.outer_ways, &a.inner_ways}) wanted.insert(ids->begin(), ids->end());
     }
     if (!wanted.empty()) {
       WayNodeLists ways(wanted);
@@ -129,14 +127,18 @@ PlaceData read_place_data(const std::string& input) {
       while (osmium::memory::Buffer buffer = way_reader.read()) osmium::apply(buffer, ways);
       way_reader.close();
       for (AdminArea& a : handler.out.areas) {
-        for (auto* role : {&a.outer, &a.inner}) {
-          std::vector<std::vector<int64_t>> nodes;
-          for (const auto& member : *role) {
-            auto it = ways.found.find(member[0]);
-            if (it == ways.found.end()) ++a.missing;
-            else nodes.push_back(it->second);
+        for (auto [nodes, ids] : {std::pair{&a.outer, &a.outer_ways}, std::pair{&a.inner, &a.inner_ways}}) {
+          std::vector<int64_t> held;
+          for (int64_t id : *ids) {
+            auto it = ways.found.find(id);
+            if (it == ways.found.end()) {
+              ++a.missing;
+            } else {
+              nodes->push_back(it->second);
+              held.push_back(id);
+            }
           }
-          *role = std::move(nodes);
+          *ids = std::move(held);
         }
       }
     }

@@ -5,6 +5,7 @@
 #include "render/GMapRenderer.h"
 #include "render/gfx/GGfx.h"
 #include "render/layers/areas/AreaPackage.h"
+#include "render/layers/roadlabels/RoadLabelStats.h"
 
 namespace zcore {
 
@@ -24,9 +25,13 @@ void GRenderLayer_aainfo::draw_qnode(GMapRenderer& renderer, uint16_t /*id*/, ui
     buffer.set_input(points);
     const bool visible = renderer.projection().point(renderer, kMargin, kMargin);
     buffer.set_input(nullptr);
-    if (!visible) continue;
+    if (!visible) {
+      note_place_name_skipped();
+      continue;
+    }
     const GfxPoint p = buffer.output()[0];
     const int32_t n = static_cast<int32_t>(length);
+    note_place_name_drawn(length, tilted ? 2 : 1);
     if (tilted) {
       gfx->set_text_matrix(renderer.labels().tilt_matrix());
       gfx->draw_text_ttf(text, n, p.x - kMargin, p.y, kFontSize, m_params[0]);

@@ -8,6 +8,7 @@
 #include "render/gfx/GGfx.h"
 #include "render/layers/areas/AreaPackage.h"
 #include "render/layers/places/CityDots.h"
+#include "render/layers/roadlabels/RoadLabelStats.h"
 #include "mapdata/names/CityNamePackage.h"
 #include "render/selection/GSelArea.h"
 
@@ -107,16 +108,16 @@ void GRenderLayer_cc::draw_qnode(GMapRenderer& renderer, uint16_t /*id*/, uint32
     const int32_t my = big ? ((size - kPlainSize) * length) >> 2 : 0;
     const int32_t mx = ((size * length) >> 1) - my;
     GfxPoint p{0, 0};
-    if (!place_visible(renderer, name.position, mx, my, &p)) return;
+    if (!place_visible(renderer, name.position, mx, my, &p)) return note_place_name_skipped();
     char16_t text[kRecordTextUnits];
     std::copy(name.text, name.text + name.length, text);
     text[name.length] = 0;
     if (c <= 1) capitalise(text, name.length);
     if (big) {
       const int32_t d = 4 * size - 64;
-      if (d > 255) return;
-      const uint32_t alpha = static_cast<uint32_t>(255 - d);
-      if (alpha < 4) return;
+      const uint32_t alpha = d > 255 ? 0 : static_cast<uint32_t>(255 - d);
+      if (alpha < 4) return note_place_name_skipped();
+      note_place_name_drawn(name.length, tilted ? 2 : 1);
       if (tilted) {
         gfx->set_text_matrix(renderer.labels().tilt_matrix());
         gfx->draw_text_ttf(text, length, p.x - my, p.y, size, with_alpha(m_params[0], alpha / 2));
@@ -125,6 +126,7 @@ void GRenderLayer_cc::draw_qnode(GMapRenderer& renderer, uint16_t /*id*/, uint32
       gfx->draw_text_ttf(text, length, p.x - my, p.y, size, with_alpha(m_params[0], alpha));
       return;
     }
+    note_place_name_drawn(name.length);
     const int32_t corner = static_cast<int32_t>(c >> 3) - 5;
     gfx->draw_bmp(p.x + corner, p.y + corner, city_dot(dot_index(c, rice)));
     const int32_t x = length > 0 && arabic(text[0]) ? p.x - size / 2 : p.x + size / 2;

@@ -8,6 +8,7 @@
 #include "render/GMapRenderer.h"
 #include "render/gfx/GGfx.h"
 #include "render/layers/areas/AreaPackage.h"
+#include "render/layers/roadlabels/RoadLabelStats.h"
 
 namespace zcore {
 
@@ -35,8 +36,12 @@ void draw_info_labels(GMapRenderer& renderer, uint32_t qnr, uint32_t code, uint3
     buffer.set_input(&point);
     const bool visible = renderer.projection().point(renderer, margin, margin);
     buffer.set_input(nullptr);
-    if (!visible) continue;
+    if (!visible) {
+      note_place_name_skipped();
+      continue;
+    }
     const GfxPoint p = buffer.output()[0];
+    note_place_name_drawn(length);
     if (style == InfoLabelStyle::kSlanted)
       gfx->draw_text_slanted(text, static_cast<int32_t>(length), p.x - margin, p.y, size, colour);
     else

@@ -1,6 +1,7 @@
 // The city-name layer on a written QNode: class sizes by zoom and band,
 // capitals, big faded names, dots and their images, Arabic names, colours
-// below zoom 6, the class limits of both layouts and the hits.
+// below zoom 6, the class limits of both layouts, the hits and the counts
+// of glyphs and names.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -10,6 +11,7 @@
 #include "mapdata/names/CityNamePackage.h"
 #include "render/layers/places/GRenderLayer_cc.h"
 #include "render/layers/places/PlaceTown.h"
+#include "render/layers/roadlabels/RoadLabelStats.h"
 #include "render/selection/GSelArea.h"
 
 using namespace zcore;
@@ -201,6 +203,26 @@ TEST_F(CityNames, BigCapitalFadesWithoutDotAndVanishesAtSeventyNine) {
     draw(*layer, id);
     EXPECT_EQ(text.calls.size(), size < 79 ? 1u : 0u) << size;
   }
+}
+
+// The counters beside the frame time: the glyphs and names drawn, and the
+// names read but left out (off the view, faded out); names above the class
+// limit are not read as names of the view.
+TEST_F(CityNames, CountsGlyphsNamesPlacedAndSkipped) {
+  open_names({{2, "la condamine", at(0, 0)}, {3, "far", at(1 << 28, 0)}, {9, "nine", at(0, 0)}}, true);
+  view(9);
+  const RoadLabelStats before = road_label_stats();
+  draw(*layer, id);
+  const RoadLabelStats& after = road_label_stats();
+  EXPECT_EQ(after.place_glyphs - before.place_glyphs, 12u);
+  EXPECT_EQ(after.place_names_placed - before.place_names_placed, 1u);
+  EXPECT_EQ(after.place_names_skipped - before.place_names_skipped, 1u);
+  open_names({{0, "monaco", at(0, 0)}}, false);
+  resolution_for_size(79);
+  const RoadLabelStats faded = road_label_stats();
+  draw(*layer, id);
+  EXPECT_EQ(road_label_stats().place_names_placed, faded.place_names_placed);
+  EXPECT_EQ(road_label_stats().place_names_skipped - faded.place_names_skipped, 1u);
 }
 
 TEST_F(CityNames, HitsOfDottedNamesWithinTheirSquare) {
