@@ -1,5 +1,7 @@
 // The chain of route nodes a leg builds from a found path, and the penalties
 // after a turnoff.
+#include <cmath>
+
 #include "common/geometry/PolylineGeometry.h"
 #include "routing/costs/RouterOptions.h"
 #include "routing/nodes/GRouteNode.h"
@@ -95,9 +97,9 @@ Status GRouteLeg::build_nodes(const GVector<ElementId>& elements, const GVector<
     else
       reversed = direction_code(*r) == 2;
     GRouteNode* node = new GRouteNode(this, r, kRouteNode | kFirst | kLast | (reversed ? kReversed : 0), 0);
-    const uint32_t at_a = along_m(p, a.segment, a.point), at_b = along_m(p, b.segment, b.point);
-    node->length = a.segment == b.segment ? distance_m(a.point, b.point)
-                                          : (at_a > at_b ? at_a - at_b : at_b - at_a);
+    const double at_a = along_exact(p, a.segment, a.point), at_b = along_exact(p, b.segment, b.point);
+    node->length = a.segment == b.segment ? whole_metres(metres_between(a.point, b.point))
+                                          : whole_metres(std::fabs(at_a - at_b));
     node->speed = node_speed(*r, speed_ms(0));
     m_first = m_last = node;
     m_start_segment = a.segment;
@@ -148,8 +150,8 @@ Status GRouteLeg::build_nodes(const GVector<ElementId>& elements, const GVector<
     const Placed a = place(start, p, rev0);
     m_start_segment = a.segment;
     m_first = m_last = new GRouteNode(this, r0, kRouteNode | kFirst | (rev0 ? kReversed : 0), static_cast<int32_t>(i0));
-    const uint32_t total = span_m(p, 0, p.size() - 1), at = along_m(p, a.segment, a.point);
-    m_first->length = rev0 ? at : saturating_sub(total, at);
+    const double total = span_exact(p, 0, p.size() - 1), at = along_exact(p, a.segment, a.point);
+    m_first->length = rev0 ? whole_metres(at) : metres_difference(total, at);
     m_first->speed = node_speed(*r0, speed_ms(i0));
     s = m_geometry.push_back(a.point) ? kOutOfMemory : kOk;
     if (s == kOk)
@@ -207,8 +209,8 @@ Status GRouteLeg::build_nodes(const GVector<ElementId>& elements, const GVector<
     const GVector<PackedGeoCoordinate>& p = *last->element->points();
     const Placed b = place(target, p, !last->reversed());
     m_target_segment = b.segment;
-    const uint32_t total = span_m(p, 0, p.size() - 1), at = along_m(p, b.segment, b.point);
-    last->length = last->reversed() ? saturating_sub(total, at) : at;
+    const double total = span_exact(p, 0, p.size() - 1), at = along_exact(p, b.segment, b.point);
+    last->length = last->reversed() ? metres_difference(total, at) : whole_metres(at);
     s = last->reversed() ? append_vertices(m_geometry, p, p.size() - 2, b.segment + 1, true)
                          : append_vertices(m_geometry, p, 1, b.segment, false);
     if (s == kOk && m_geometry.push_back(b.point)) s = kOutOfMemory;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/geometry/GeoDistance.h"
 #include "mapdata/countries/CountryAt.h"
 #include "mapdata/exits/FindExitInfo.h"
 #include "mapdata/exits/GExitInfo.h"
@@ -145,14 +146,14 @@ PackedGeoCoordinate GRouteNode::near_end() const {
 uint32_t GRouteNode::offset_along(const PackedGeoCoordinate& position, uint32_t segment) const {
   if (!element || element->point_count() < 2) return 0;
   const GVector<PackedGeoCoordinate>& p = *element->points();
-  const uint32_t total = span_m(p, 0, p.size() - 1);
+  const double total = span_exact(p, 0, p.size() - 1);
   auto travelled = [&](uint32_t seg, const PackedGeoCoordinate& at) {
-    const uint32_t a = along_m(p, seg, at);
-    return reversed() ? saturating_sub(total, a) : a;
+    const double a = along_exact(p, seg, at);
+    return reversed() ? total - a : a;
   };
-  uint32_t entry = 0;
+  double entry = 0;
   if ((flags & kFirst) && leg && !leg->geometry().empty()) entry = travelled(leg->start_segment(), leg->geometry()[0]);
-  return saturating_sub(travelled(segment, position), entry);
+  return metres_difference(travelled(segment, position), entry);
 }
 
 bool GRouteNode::covers(const ElementId& element_id, const PackedGeoCoordinate& position, uint32_t segment) const {

@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "common/geometry/GeoDistance.h"
 #include "routing/costs/RouterOptions.h"
 #include "routing/nodes/GRouteNode.h"
+#include "routing/nodes/NodeGeometry.h"
 #include "routing/placement/PlacementNetworks.h"
 #include "routing/route/GRouteLeg.h"
 
@@ -22,6 +22,12 @@ using N = zgeo_test::PlacementNetwork;
 namespace nf = zcore::node_flag;
 
 PackedGeoCoordinate P(double i, double j = 0) { return N::node(i, j); }
+// Whole metres between points, and along a run of them.
+uint32_t metres(std::initializer_list<PackedGeoCoordinate> run) {
+  double m = 0;
+  for (auto it = run.begin(); it + 1 < run.end(); ++it) m += zcore::metres_between(*it, *(it + 1));
+  return zcore::whole_metres(m);
+}
 
 struct Records {
   GVector<GRoadElement> list;
@@ -78,8 +84,8 @@ TEST(RouteNodeBuildTest, OneElement) {
     ASSERT_EQ(chain.size(), 1u);
     EXPECT_EQ(chain[0]->flags, 0xE0000000u | (k.reversed ? nf::kReversed : 0));
     EXPECT_EQ(leg.last_node(), chain[0]);
-    EXPECT_NEAR(chain[0]->length, zcore::distance_m(k.start, k.target), 1);
-    if (k.element == e) { EXPECT_EQ(chain[0]->length, zcore::distance_m(k.start, k.target)) << "the straight distance"; }
+    EXPECT_NEAR(chain[0]->length, metres({k.start, k.target}), 1);
+    if (k.element == e) { EXPECT_EQ(chain[0]->length, metres({k.start, k.target})) << "the straight distance"; }
     EXPECT_EQ(leg.length_m(), chain[0]->length);
     EXPECT_EQ(leg.class_length(6), chain[0]->length);
     EXPECT_EQ(geometry(leg).front(), k.start);
@@ -113,8 +119,8 @@ TEST(RouteNodeBuildTest, DirectionsOfTheFirstTwoElements) {
     EXPECT_EQ(chain[1]->flags, 0xC0000000u | (k.second_reversed ? nf::kReversed : 0));
     EXPECT_EQ(chain[0]->next_maneuver_node(), chain[1]);
     EXPECT_EQ(chain[1]->element_index, 1);
-    EXPECT_EQ(chain[0]->length, zcore::distance_m(P(0.5), P(1)));
-    EXPECT_EQ(chain[1]->length, zcore::distance_m(P(1), P(1.5)));
+    EXPECT_EQ(chain[0]->length, metres({P(0.5), P(1)}));
+    EXPECT_EQ(chain[1]->length, metres({P(1), P(1.5)}));
     EXPECT_EQ(geometry(leg), (std::vector<PackedGeoCoordinate>{P(0.5), P(1), P(1.5)}));
   }
 }
@@ -196,13 +202,30 @@ TEST(RouteNodeBuildTest, TotalsSpeedsAndWalkingDurations) {
       length += chain[i]->length;
       duration += chain[i]->length / k.expected[i];
     }
-    EXPECT_EQ(chain[1]->length, zcore::distance_m(P(1), P(1.5)) + zcore::distance_m(P(1.5), P(2)));
+    EXPECT_EQ(chain[1]->length, metres({P(1), P(1.5), P(2)}));
     EXPECT_EQ(leg.length_m(), length);
     EXPECT_EQ(leg.duration_s(), duration);
     EXPECT_EQ(leg.travel_time_s(0, 0.5), duration / 2);
     EXPECT_EQ(leg.travel_time_s(10, 1.0), length / 10);
     EXPECT_EQ(geometry(leg).size(), 2u + 4 + 3) << "start, the vertices inside, the target";
   }
+}
+
+// Short segments keep their length: whole metres per segment would make
+// these 2.6 m steps 2 or 3 m each.
+TEST(RouteNodeBuildTest, ARoadOfShortSegmentsKeepsItsLength) {
+  Records r;
+  std::vector<PackedGeoCoordinate> points;
+  for (int i = 0; i <= 200; ++i) points.push_back(P(i / 44.0));
+  const ElementId e = r.add(6, points);
+  const ElementId next = r.add(6, {points.back(), P(5)});
+  GRouteLeg leg(nullptr);
+  leg.set_start(P(0), nullptr, 0, nullptr);
+  leg.set_target(P(5), nullptr);
+  ASSERT_EQ(leg.build_nodes(ids({e, next}), r.list, nullptr, nullptr), zcore::kOk);
+  const double straight = zcore::metres_between(P(0), points.back());
+  EXPECT_NEAR(leg.first_node()->length, straight, 1);
+  EXPECT_NEAR(leg.length_m(), zcore::metres_between(P(0), P(5)), 2);
 }
 
 TEST(RouteNodeBuildTest, DirectionListAndOffsets) {
@@ -224,10 +247,10 @@ TEST(RouteNodeBuildTest, DirectionListAndOffsets) {
   EXPECT_EQ(chain[0]->far_end(), P(1));
   EXPECT_EQ(geometry(leg), (std::vector<PackedGeoCoordinate>{P(0.25), P(0.5), P(1), P(2), P(2.5), P(2.75)}));
   // offsets from where the route enters each node
-  EXPECT_NEAR(chain[0]->offset_along(P(0.5), 1), zcore::distance_m(P(0.25), P(0.5)), 1);
+  EXPECT_NEAR(chain[0]->offset_along(P(0.5), 1), metres({P(0.25), P(0.5)}), 1);
   EXPECT_EQ(chain[0]->offset_along(P(0.1), 1), 0u) << "behind the start";
-  EXPECT_EQ(chain[1]->offset_along(P(1.5), 0), zcore::distance_m(P(1), P(1.5)));
-  EXPECT_NEAR(chain[2]->offset_along(P(2.75), 0), zcore::distance_m(P(2), P(2.5)) + zcore::distance_m(P(2.5), P(2.75)),
+  EXPECT_EQ(chain[1]->offset_along(P(1.5), 0), metres({P(1), P(1.5)}));
+  EXPECT_NEAR(chain[2]->offset_along(P(2.75), 0), metres({P(2), P(2.5), P(2.75)}),
               1);
   // the destination covers its element up to the target only
   EXPECT_TRUE(chain[1]->covers(b, P(1.9), 0));
