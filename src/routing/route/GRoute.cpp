@@ -21,13 +21,14 @@ GRouteLeg* GRoute::new_leg() {
 GRouteLeg* GRoute::ensure_leg0() { return m_legs.empty() ? new_leg() : m_legs[0]; }
 
 void GRoute::set_waypoint(uint32_t index, const PackedGeoCoordinate& point, const ElementId* element) {
+  // Waypoints out of order on an empty request still find a leg 0 to copy.
+  if (!ensure_leg0()) return;
   const uint32_t legs = m_legs.size();
   if (index == 0) {
-    if (GRouteLeg* leg = ensure_leg0()) leg->set_start(point, element, 0, nullptr);
+    m_legs[0]->set_start(point, element, 0, nullptr);
     return;
   }
-  if (index == 1 || index < legs) {
-    if (!ensure_leg0()) return;
+  if (index < legs || index == 1) {
     m_legs[index - 1]->set_target(point, element);
     if (index < m_legs.size()) m_legs[index]->set_start(point, element, 0, nullptr);
     return;

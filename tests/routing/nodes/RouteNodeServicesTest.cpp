@@ -142,3 +142,30 @@ TEST(RouteNodeServicesTest, NextNamedElementPassesConnectorsAndAfterHighwaysNonH
 }
 
 }  // namespace
+
+namespace {
+
+PackedGeoCoordinate degrees(double lat, double lon) {
+  return {static_cast<uint32_t>((lon + 180) / 360 * 4294967296.0), static_cast<uint32_t>((lat + 90) / 360 * 4294967296.0)};
+}
+
+// Without country data the left-hand boxes answer: the destination asks at
+// the leg's target point, any other node at its far end.
+TEST(RouteNodeServicesTest, LeftHandTrafficAtTheTargetOrTheFarEnd) {
+  const PackedGeoCoordinate london = degrees(51.5, -0.12), paris = degrees(48.86, 2.35);
+  const PackedGeoCoordinate london2 = degrees(51.51, -0.13);
+  zcore::GRouteLeg leg(nullptr);
+  leg.set_target(london, nullptr);
+  const GRoadElement to_paris = record({london, paris}, u"", nullptr);
+  const GRoadElement to_london = record({paris, london2}, u"", nullptr);
+  GRouteNode last(&leg, &to_paris, 0xC0000000, 1);
+  GRouteNode middle_paris(&leg, &to_paris, 0x80000000, 0);
+  GRouteNode middle_london(&leg, &to_london, 0x80000000, 0);
+  GRouteNode reversed_london(&leg, &to_paris, 0x90000000, 0);
+  EXPECT_TRUE(last.is_left_hand_traffic());
+  EXPECT_FALSE(middle_paris.is_left_hand_traffic());
+  EXPECT_TRUE(middle_london.is_left_hand_traffic());
+  EXPECT_TRUE(reversed_london.is_left_hand_traffic()) << "reversed: its first point is its far end";
+}
+
+}  // namespace

@@ -210,6 +210,18 @@ TEST_F(RouteLegStateTest, BadInput) {
     EXPECT_EQ(route.set_options(opt::kPedestrian | opt::kShortest), 2u);
     EXPECT_EQ(route.get_leg(0)->options(), 0u);
   }
+  {
+    SCOPED_TRACE("a waypoint far beyond the legs of an empty request");
+    GRoute route(manager.get());
+    route.set_waypoint(3, LegRow::at(2.5), nullptr);
+    ASSERT_EQ(route.leg_count(), 3u);
+    EXPECT_EQ(route.get_leg(0)->start_point(), nullptr);
+    EXPECT_EQ(route.get_leg(2)->start_point(), nullptr) << "the leg before has no target";
+    ASSERT_NE(route.get_leg(2)->target_point(), nullptr);
+    bool done = false;
+    EXPECT_EQ(zgeo_test::poll_route(route, done), zcore::kOk);
+    EXPECT_TRUE(done) << "legs without both points count as finished";
+  }
   struct Case {
     const char* what;
     PackedGeoCoordinate a, b;
@@ -309,6 +321,67 @@ TEST_F(RouteLegStateTest, AnUncoveredLegKeepsTheCursor) {
     EXPECT_NE(route.get_leg(1)->first_node(), nullptr);
     EXPECT_EQ(route.finished_count(), 2u);
   }
+}
+
+// Walking legs over written roads of classes 1, 5, 6 and 8 take one second
+// per metre on each; a car leg on the same roads keeps its speeds.
+TEST_F(RouteLegStateTest, WalkingDurations) {
+  LegRow row({1, 5, 6, 8});
+  open_row(row);
+  for (uint16_t options : {uint16_t{0}, opt::kPedestrian}) {
+    SCOPED_TRACE(options);
+    GRouteLeg leg(manager.get());
+    ASSERT_EQ(leg.set_options(options), zcore::kOk);
+    leg.set_start(LegRow::at(0.5), nullptr, 0, nullptr);
+    leg.set_target(LegRow::at(3.5), nullptr);
+    bool done = false;
+    ASSERT_EQ(zgeo_test::poll_leg(leg, done), zcore::kOk);
+    ASSERT_EQ(leg.elements().size(), 4u);
+    uint32_t seconds = 0, i = 0;
+    const uint32_t table[] = {14, 5, 3, 2};
+    for (const zcore::GRouteNode* n = leg.first_node(); n; n = n->next_node(), ++i) {
+      if (options) {
+        EXPECT_EQ(n->get_speed(), 1u);
+        EXPECT_EQ(n->get_travel_time(), n->length) << "one second per metre";
+      } else {
+        EXPECT_GT(n->get_speed(), 1u);
+        // the router's speed for the element when it gives one, else the table's
+        if (n->element->average_speed == 0) {
+          EXPECT_EQ(n->get_speed(), table[i]) << i;
+        }
+      }
+      seconds += n->get_travel_time();
+    }
+    EXPECT_EQ(leg.duration_s(), seconds);
+    if (options) {
+      EXPECT_EQ(leg.duration_s(), leg.length_m());
+    }
+  }
+}
+
+// Recalculating in reroute mode from a route the router keeps counts a
+// streak; a calculation in another mode ends it. The router reroutes only
+// toward a target beyond the quads around the start: the row runs over five
+// level-14 tiles.
+TEST_F(RouteLegStateTest, RerouteStreak) {
+  LegRow row(std::vector<uint32_t>(72, 6));
+  open_row(row);
+  GRouteLeg leg(manager.get());
+  leg.set_start(LegRow::at(0.5), nullptr, 0, nullptr);
+  leg.set_target(LegRow::at(71.5), nullptr);
+  bool done = false;
+  ASSERT_EQ(zgeo_test::poll_leg(leg, done), zcore::kOk);
+  EXPECT_EQ(leg.reroute_streak(), 0u);
+  ASSERT_EQ(leg.set_mode(1), zcore::kOk);
+  for (uint16_t expected : {1, 2}) {
+    leg.set_start(LegRow::at(expected == 1 ? 1.5 : 2.5), nullptr, 0, nullptr);
+    ASSERT_EQ(zgeo_test::poll_leg(leg, done), zcore::kOk);
+    ASSERT_NE(leg.first_node(), nullptr);
+    EXPECT_EQ(leg.reroute_streak(), expected);
+  }
+  ASSERT_EQ(leg.set_mode(0), zcore::kOk);
+  ASSERT_EQ(zgeo_test::poll_leg(leg, done), zcore::kOk);
+  EXPECT_EQ(leg.reroute_streak(), 0u);
 }
 
 }  // namespace
