@@ -16,6 +16,7 @@ PositionEngine::~PositionEngine() { reset(); }
 
 void PositionEngine::reset() {
   m_candidates->clear();
+  m_reloaded.reset();
   m_match.reset();
   m_rival.reset();
 }
@@ -104,9 +105,10 @@ zcore::Status PositionEngine::extrapolate_along_route(MMCandidate& candidate, ui
   candidate = *m_match;
   candidate.fix.tick += ms;
   changed = 0;
-  // NaN, negative and infinite speeds count as 0.
+  // NaN and negative speeds count as 0; an infinite one runs to the cap
+  // (but not in 0 ms, where the product would be NaN).
   const double speed = candidate.fix.speed;
-  const double metres = speed > 0.0 ? static_cast<double>(ms) * speed / 1000.0 : 0.0;
+  const double metres = speed > 0.0 && ms != 0 ? static_cast<double>(ms) * speed / 1000.0 : 0.0;
   const uint32_t remaining_start = metres >= 4294967295.0 ? 0xFFFFFFFFu : static_cast<uint32_t>(metres);
   if (remaining_start == 0) return zcore::kOk;
   changed = 1;

@@ -5,6 +5,7 @@
 // matched position, its heading and whether the last update moved it.
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "common/core/Status.h"
 #include "common/geometry/PackedGeoCoordinate.h"
@@ -73,6 +74,7 @@ class PositionEngine {
   const GPS& fix_queue() const { return m_gps; }
   GPSSimulator& simulator() { return m_simulator; }
   MMCandidateList& candidate_list() { return *m_candidates; }
+  const MMCandidateList& candidate_list() const { return *m_candidates; }
   const MMRuleSet& rule_set() const { return *m_rules; }
   const MMCandidate* current_match() const { return m_match.get(); }
   const MMCandidate* rival() const { return m_rival.get(); }
@@ -118,6 +120,10 @@ class PositionEngine {
   uint16_t m_rival_count = 0;
   uint32_t m_dr_steps = 0;
   uint32_t m_takeovers = 0;
+  // The record of the last reload and the candidate list's area load it
+  // was made in: a match on the same element within that load reuses it.
+  std::optional<zcore::GRoadElement> m_reloaded;
+  uint32_t m_reloaded_in_load = 0;
 };
 
 }  // namespace zpos

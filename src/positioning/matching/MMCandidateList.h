@@ -34,6 +34,7 @@ class MMCandidateList {
   void clear();
 
   zcore::GVector<MMCandidate>& candidates() { return m_candidates; }
+  const zcore::GVector<MMCandidate>& candidates() const { return m_candidates; }
   const zcore::GVector<zcore::GRoadElement>& cached_elements() const { return m_cached; }
   bool has_cached_area() const { return m_min.x || m_min.y || m_max.x || m_max.y; }
   zcore::PackedGeoCoordinate area_min() const { return m_min; }

@@ -36,6 +36,11 @@ bool rival_takes_over(bool has_rival, int32_t rival_total, int32_t current_total
 }
 
 zcore::Status PositionEngine::reload_matched_element() {
+  const uint32_t load = m_candidates->area_loads();
+  if (m_reloaded && m_reloaded_in_load == load && m_reloaded->id == m_match->element->id) {
+    m_match->element.emplace(*m_reloaded, m_match->direction());
+    return zcore::kOk;
+  }
   zcore::GVector<zcore::ElementId> ids;
   if (ids.push_back(m_match->element->id) != 0) return zcore::kOutOfMemory;
   zcore::GVector<zcore::GRoadElement> loaded;
@@ -45,6 +50,8 @@ zcore::Status PositionEngine::reload_matched_element() {
   if (s != zcore::kOk) return s;
   if (loaded.empty()) return zcore::kOk;
   m_match->element.emplace(loaded[0], m_match->direction());
+  m_reloaded.emplace(loaded[0]);
+  m_reloaded_in_load = load;
   return zcore::kOk;
 }
 

@@ -264,6 +264,24 @@ TEST_F(EngineOnNetworkTest, ExtrapolationPastTheElementWithoutRouteAnswers6AndKe
   EXPECT_EQ(engine->update(changed), zpos::kPosNoMatch);
   EXPECT_TRUE(matched_on(a1(), 1));
   EXPECT_LE(metres_from(at(190, 0)), 1u);
+  // Odd speeds: an infinite one does not move in 0 ms and runs off the
+  // element in any time; NaN and negative ones do not move.
+  struct Row {
+    double speed;
+    uint32_t ms;
+    zcore::Status status;
+    uint32_t changed;
+  };
+  const double inf = std::numeric_limits<double>::infinity();
+  for (const Row& row : {Row{inf, 0, 0, 0}, Row{inf, 1000, zpos::kPosNoMatch, 1}, Row{kNaN, 5000, 0, 0},
+                         Row{-10.0, 5000, 0, 0}}) {
+    engine = std::make_unique<zpos::PositionEngine>(manager.get(), nullptr);
+    ASSERT_EQ(match(fix(100, 2, row.speed)), zcore::kOk);
+    zpos::MMCandidate moved;
+    changed = 9;
+    EXPECT_EQ(engine->extrapolate_along_route(moved, row.ms, changed), row.status) << row.speed;
+    EXPECT_EQ(changed, row.changed) << row.speed;
+  }
   // Off road there is nothing to extrapolate along.
   zpos::MMCandidate out;
   engine = std::make_unique<zpos::PositionEngine>(manager.get(), nullptr);

@@ -221,6 +221,25 @@ TEST_F(MatchFixTest, FailingReloadAnswersItsStatusAfterTheNewMatch) {
   EXPECT_EQ(engine->update(changed), zcore::kPolylineUnreadable);
 }
 
+TEST_F(MatchFixTest, ReloadedRecordIsReusedUntilTheAreaIsLoadedAgain) {
+  ASSERT_EQ(match(fix(100, 5)), zcore::kOk);
+  UnreadablePolylines unreadable;
+  engine->reload_source = &unreadable;
+  // Same element, same area load: the record reloaded before serves.
+  ASSERT_EQ(match(fix(120, 5)), zcore::kOk);
+  EXPECT_TRUE(matched_on(a1(), 1));
+  EXPECT_TRUE(engine->current_match()->element->has_road_name());
+  // Another element: loaded, and the source fails.
+  EXPECT_EQ(match(fix(150, -495)), zcore::kPolylineUnreadable);
+  EXPECT_TRUE(matched_on(d(), 1));
+  // Back on A1 after the area was zeroed and loaded again: no reuse.
+  ASSERT_EQ(match(fix(-300, -300)), zcore::kOk);
+  EXPECT_EQ(match(fix(160, 5)), zcore::kPolylineUnreadable);
+  engine->reload_source = nullptr;
+  ASSERT_EQ(match(fix(170, 5)), zcore::kOk);
+  EXPECT_TRUE(engine->current_match()->element->has_road_name());
+}
+
 TEST_F(MatchFixTest, ConnectedRuleAtTheTJunction) {
   ASSERT_EQ(match(fix(100, 5)), zcore::kOk);
   const zpos::MMCandidate previous = *engine->current_match();  // A1 eastbound
