@@ -66,10 +66,8 @@ struct GridMap {
 };
 
 // n, k per size: about 200, 2,000 and 20,000 segments cached.
-void grid_of(int64_t size, uint32_t& n, uint32_t& k) {
-  n = size == 20000 ? 2 : 1;
-  k = size == 200 ? 8 : size == 2000 ? 23 : 36;
-}
+uint32_t grid_n(int64_t size) { return size == 20000 ? 2 : 1; }
+uint32_t grid_k(int64_t size) { return size == 200 ? 8 : size == 2000 ? 23 : 36; }
 
 constexpr uint32_t kRadius = 100;
 
@@ -89,14 +87,23 @@ uint32_t cached_segments(const zpos::PositionEngine& e) {
   return n;
 }
 
+// The grid of a size and an engine that has matched the first fix there,
+// so that the area's elements are cached.
+struct MatchSetup {
+  explicit MatchSetup(int64_t size) : map(grid_n(size), grid_k(size)), engine(&map.manager, nullptr) {
+    engine.search_radius = kRadius;
+    uint32_t changed = 0;
+    engine.match_fix(fix_at(engine, map.fixes[0]), changed);
+  }
+  GridMap map;
+  zpos::PositionEngine engine;
+};
+
 void BM_MatchFix(benchmark::State& state, bool reload) {
-  uint32_t n = 0, k = 0;
-  grid_of(state.range(0), n, k);
-  GridMap map(n, k);
-  zpos::PositionEngine engine(&map.manager, nullptr);
-  engine.search_radius = kRadius;
+  MatchSetup setup(state.range(0));
+  GridMap& map = setup.map;
+  zpos::PositionEngine& engine = setup.engine;
   uint32_t changed = 0;
-  engine.match_fix(fix_at(engine, map.fixes[0]), changed);
   const zpos::GPSPos fixes[2] = {fix_at(engine, map.fixes[0]), fix_at(engine, map.fixes[1])};
   uint32_t i = 0;
   for (auto _ : state) {
@@ -110,13 +117,9 @@ void BM_MatchFix(benchmark::State& state, bool reload) {
 
 // The reference: the nearest point over every cached segment.
 void BM_NearestSegmentScan(benchmark::State& state) {
-  uint32_t n = 0, k = 0;
-  grid_of(state.range(0), n, k);
-  GridMap map(n, k);
-  zpos::PositionEngine engine(&map.manager, nullptr);
-  engine.search_radius = kRadius;
-  uint32_t changed = 0;
-  engine.match_fix(fix_at(engine, map.fixes[0]), changed);
+  MatchSetup setup(state.range(0));
+  GridMap& map = setup.map;
+  zpos::PositionEngine& engine = setup.engine;
   const auto& elements = engine.candidate_list().cached_elements();
   for (auto _ : state) {
     uint32_t best = 0xFFFFFFFF;
