@@ -1,28 +1,18 @@
 #include "tmc/TmcQuery.h"
 
 #include <cstdlib>
-#include <filesystem>
 #include <iomanip>
-#include <system_error>
 
+#include "cli/ScratchCache.h"
+#include "cli/Utf8Text.h"
 #include "common/files/GFile.h"
 #include "common/geometry/GPolyline.h"
-#include "common/text/TextEncoding.h"
 #include "mapdata/areas/GGeoArea_bbox.h"
 #include "mapdata/store/GMapDataManager.h"
 #include "traffic/source/TMCMessageSource.h"
 
 namespace zgeo_tmc {
 namespace {
-
-std::string utf8(const zcore::GString& s) {
-  uint32_t bytes = 0;
-  if (s.length() == 0 || zcore::fromWide(s.c_str(), nullptr, zcore::kEncodingUtf8, &bytes) != 0 || bytes == 0) return "";
-  std::string out(bytes, '\0');
-  if (zcore::fromWide(s.c_str(), out.data(), zcore::kEncodingUtf8, &bytes) != 0) return "";
-  out.resize(bytes - 1);
-  return out;
-}
 
 bool parse_number(const std::string& text, uint32_t limit, uint32_t& out) {
   if (text.empty()) return false;
@@ -33,25 +23,11 @@ bool parse_number(const std::string& text, uint32_t limit, uint32_t& out) {
   return true;
 }
 
-// A disk-cache folder of its own for the manager, removed afterwards.
-struct ScratchCache {
-  ScratchCache() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zgeo-tmc-XXXXXX").string();
-    if (mkdtemp(pattern.data())) path = pattern;
-  }
-  ~ScratchCache() {
-    std::error_code ec;
-    if (!path.empty()) std::filesystem::remove_all(path, ec);
-  }
-  std::u16string wide() const { return std::u16string(path.begin(), path.end()); }
-  std::string path;
-};
-
 }  // namespace
 
 bool resolve_tmc_location(const std::string& container, uint32_t country, uint32_t table, uint32_t location,
                           uint32_t direction, uint32_t extent, TmcResolution& out, std::ostream& err) {
-  ScratchCache cache;
+  zgeo_cli::ScratchCache cache("zgeo-tmc");
   auto* file = new zcore::GFile;
   const std::u16string wide(container.begin(), container.end());
   if (cache.path.empty() || file->open(wide.c_str(), zcore::GFile::kOpenReadOnly) != 0) {
@@ -75,7 +51,7 @@ bool resolve_tmc_location(const std::string& container, uint32_t country, uint32
                                        static_cast<uint8_t>(extent));
     if (source.resolve_location(message, area, nullptr) == 0) {
       resolved = true;
-      for (const zcore::GString& n : message.get_names()) out.names.push_back(utf8(n));
+      for (const zcore::GString& n : message.get_names()) out.names.push_back(zgeo_cli::utf8(n));
       out.elements.assign(message.get_elements().begin(), message.get_elements().end());
       out.points.assign(message.get_points().begin(), message.get_points().end());
       out.length_m = zcore::GPolyline::length_m(message.get_points().data(), message.get_points().size());
