@@ -1942,7 +1942,9 @@ double plane_metres_to_polyline(PackedGeoCoordinate p, const std::vector<PackedG
 // Every address attaches to the nearest element of its street within 100 m
 // (against a plain search over the read-back polylines), its number lies in
 // that element's range on its side as the engine decodes it (of the side's
-// parity in scheme 1), and most addresses whose street exists attach.
+// parity in scheme 1) unless the builder left it out for the numbers of
+// another element of its street, and most addresses whose street exists
+// attach.
 TEST_P(Osm2CdtExtracts, AddressesAttachToTheNearestStreetOfTheirNameWithinItsRange) {
   ZGEO_CONVERTED(c);
   std::map<std::string, std::vector<uint32_t>> by_name;
@@ -1989,13 +1991,17 @@ TEST_P(Osm2CdtExtracts, AddressesAttachToTheNearestStreetOfTheirNameWithinItsRan
       ASSERT_GE(f, 0) << "side " << placed.side << " has no numbers";
       const bool inside = a.number >= std::min(f, f + d) && a.number <= std::max(f, f + d) &&
                           (info.scheme != 1 || (a.number - f) % 2 == 0);
-      EXPECT_TRUE(inside) << "scheme " << int(info.scheme) << " side " << placed.side << ": " << f << " + " << d;
+      // Outside only when the builder left it out for another element's numbers.
+      EXPECT_EQ(inside, placed.in_range)
+          << "scheme " << int(info.scheme) << " side " << placed.side << ": " << f << " + " << d;
       in_range += inside;
     }
   });
   EXPECT_EQ(attached, c->numbers.attached);
   EXPECT_EQ(c->summary.addresses_attached, c->numbers.attached);
   EXPECT_GE(attached, 0.95 * with_street);  // seen: 51 of 53, 709 of 722, 3 of 3
+  EXPECT_EQ(attached - in_range, c->numbers.outside_ranges);
+  EXPECT_EQ(c->summary.addresses_outside_ranges, c->numbers.outside_ranges);
   std::printf("%s: %u addresses (%zu usable), %u with a street of their name, %u attached, %u in range, "
               "%u elements with numbers\n",
               GetParam(), c->summary.addresses, c->extract.addresses.size(), with_street, attached, in_range,

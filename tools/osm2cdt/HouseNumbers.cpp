@@ -106,7 +106,84 @@ Nearest nearest_on_segment(Local a, Local b) {
   return {std::sqrt(qx * qx + qy * qy), t, dx * -a.y - dy * -a.x};
 }
 
+// One attached address, with whether its side's range still holds it.
+struct Attached {
+  uint32_t address;
+  uint32_t element;
+  uint32_t side;
+  double fraction;
+  uint32_t number;
+  bool in_range = true;
+};
+
+// The (fraction, number) points of an element's addresses in its ranges,
+// without those on side `skip_side` numbered `skip_number`.
+SideNumbers points_of(const std::vector<Attached*>& own, uint32_t skip_side = 2, uint32_t skip_number = 0) {
+  SideNumbers out;
+  for (const Attached* a : own)
+    if (a->in_range && !(a->side == skip_side && a->number == skip_number))
+      out[a->side].push_back({a->fraction, a->number});
+  return out;
+}
+
+// Whether the search places number n exactly on an element of these ranges.
+bool admits(const zgeo_fixtures::HouseNumberSpec& spec, uint32_t n) {
+  return zcore::place_house_number(search_ranges(spec), static_cast<int32_t>(n)).kind ==
+         zcore::PlacementKind::kExact;
+}
+
+// Trims the ends of the ranges of one street's elements (see the header).
+// Per element, while leaving out all addresses of one end number of a side
+// makes the element admit more numbers of the street's other elements than
+// it leaves out, the best such end goes. Only a side with two distinct
+// numbers or more loses an end, so no side empties.
+void trim_street(const std::vector<Attached*>& street) {
+  std::map<uint32_t, std::vector<Attached*>> by_element;
+  for (Attached* a : street) by_element[a->element].push_back(a);
+  if (by_element.size() < 2) return;
+  for (auto& [element, own] : by_element) {
+    auto foreign = [&, e = element](const SideNumbers& points) {
+      const zgeo_fixtures::HouseNumberSpec spec = side_ranges(points);
+      uint32_t n = 0;
+      for (const Attached* a : street) n += a->element != e && admits(spec, a->number);
+      return n;
+    };
+    for (;;) {
+      const SideNumbers kept = points_of(own);
+      const int64_t before = foreign(kept);
+      int64_t best_gain = 0;
+      uint32_t best_side = 0, best_number = 0;
+      for (uint32_t s = 0; s < 2 && before > 0; ++s) {
+        if (kept[s].empty()) continue;
+        const auto [lo, hi] = std::minmax_element(kept[s].begin(), kept[s].end(),
+                                                  [](const auto& a, const auto& b) { return a.second < b.second; });
+        if (lo->second == hi->second) continue;
+        for (const uint32_t end : {lo->second, hi->second}) {
+          const int64_t left_out =
+              std::count_if(kept[s].begin(), kept[s].end(), [&](const auto& p) { return p.second == end; });
+          const int64_t gain = before - foreign(points_of(own, s, end)) - left_out;
+          if (gain > best_gain) best_gain = gain, best_side = s, best_number = end;
+        }
+      }
+      if (best_gain <= 0) break;
+      for (Attached* a : own)
+        if (a->side == best_side && a->number == best_number) a->in_range = false;
+    }
+  }
+}
+
 }  // namespace
+
+zcore::HouseNumberRanges search_ranges(const zgeo_fixtures::HouseNumberSpec& spec) {
+  zcore::HouseNumberRanges r;
+  r.scheme = spec.scheme;
+  for (uint32_t s = 0; s < 2; ++s) {
+    r.first[s] = spec.first[s];
+    r.extent[s] = spec.second[s];
+  }
+  r.scheme = zcore::effective_scheme(r);
+  return r;
+}
 
 zgeo_fixtures::HouseNumberSpec side_ranges(const SideNumbers& sides) {
   zgeo_fixtures::HouseNumberSpec out;
@@ -159,7 +236,7 @@ HouseNumberRanges build_house_numbers(const RoadNetwork& net, const TiledRoads& 
   grid.finish();
 
   const std::string limit_text = std::to_string(static_cast<uint32_t>(kAddressStreetMetres)) + " m";
-  std::map<uint32_t, SideNumbers> sides;  // by element
+  std::vector<Attached> attached;
   for (uint32_t i = 0; i < extract.addresses.size(); ++i) {
     const OsmAddress& address = extract.addresses[i];
     if (box && !box->contains(address.location.lon * 1e-7, address.location.lat * 1e-7)) {
@@ -213,10 +290,23 @@ HouseNumberRanges build_house_numbers(const RoadNetwork& net, const TiledRoads& 
     best.metres = best_near.metres;
     out.placements[i] = best;
     ++out.attached;
-    sides[best.element][best.side].push_back({best.fraction, address.number});
+    attached.push_back({i, best.element, best.side, best.fraction, address.number});
   }
-  for (const auto& [e, s] : sides) out.numbers[e] = side_ranges(s);
-  out.elements_with_numbers = static_cast<uint32_t>(sides.size());
+  // Streets: the addresses of one street name and city.
+  std::map<std::pair<std::string, std::string>, std::vector<Attached*>> streets;
+  for (Attached& a : attached)
+    streets[{extract.addresses[a.address].street, extract.addresses[a.address].city}].push_back(&a);
+  for (const auto& entry : streets) trim_street(entry.second);
+  std::map<uint32_t, std::vector<Attached*>> by_element;
+  for (Attached& a : attached) {
+    by_element[a.element].push_back(&a);
+    if (!a.in_range) {
+      out.placements[a.address].in_range = false;
+      ++out.outside_ranges;
+    }
+  }
+  for (const auto& [e, own] : by_element) out.numbers[e] = side_ranges(points_of(own));
+  out.elements_with_numbers = static_cast<uint32_t>(by_element.size());
   return out;
 }
 

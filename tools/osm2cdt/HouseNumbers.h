@@ -9,6 +9,14 @@
 // so that it grows along the element when the numbers do (the sign of the
 // covariance of fraction and number; a tie ascends). Scheme 1 when every
 // side with numbers has one parity, else scheme 2; no numbers, scheme 0.
+//
+// Where the numbers of one street (its name and addr:city) interleave over
+// its elements, an element's range can admit numbers attached to another,
+// and the search places them on the first element of the walk that admits
+// them. So per element, while leaving the addresses of one end number of a
+// side out of its range makes the element admit more of the street's other
+// numbers than it leaves out, that end goes (the best first). Those
+// addresses stay attached but lie outside their element's ranges.
 #include <array>
 #include <cstdint>
 #include <map>
@@ -20,6 +28,7 @@
 #include "fixtures/StreetInfoWriter.h"
 #include "osm2cdt/QNodeTiler.h"
 #include "osm2cdt/RoadNetwork.h"
+#include "search/tiles/HouseNumberPlacement.h"
 
 namespace zgeo_osm {
 
@@ -34,6 +43,7 @@ struct AddressPlacement {
   uint32_t side = 0;              // 0 left, 1 right, seen along the element
   double fraction = 0;            // of the element's length, 0 at its first point
   double metres = 0;              // from the element
+  bool in_range = true;           // false: left out of its side's range for another element's numbers
 };
 
 struct HouseNumberRanges {
@@ -41,6 +51,7 @@ struct HouseNumberRanges {
   std::vector<zgeo_fixtures::HouseNumberSpec> numbers;  // by index into RoadNetwork::elements
   uint32_t attached = 0;
   uint32_t elements_with_numbers = 0;
+  uint32_t outside_ranges = 0;  // attached addresses left out of their element's ranges
   std::map<std::string, uint32_t> dropped;  // addresses left out, by reason
 };
 
@@ -52,5 +63,9 @@ HouseNumberRanges build_house_numbers(const RoadNetwork& net, const TiledRoads& 
 // The numbers of one element from its sides' (fraction, number) points.
 using SideNumbers = std::array<std::vector<std::pair<double, uint32_t>>, 2>;
 zgeo_fixtures::HouseNumberSpec side_ranges(const SideNumbers& sides);
+
+// The element's ranges as the search places numbers on them: the scheme the
+// placement rules take (effective_scheme).
+zcore::HouseNumberRanges search_ranges(const zgeo_fixtures::HouseNumberSpec& spec);
 
 }  // namespace zgeo_osm

@@ -104,6 +104,7 @@ ConvertSummary convert_osm(const ConvertOptions& options) {
   summary.addresses = extract.addresses_tagged;
   summary.addresses_attached = numbers.attached;
   summary.elements_with_numbers = numbers.elements_with_numbers;
+  summary.addresses_outside_ranges = numbers.outside_ranges;
   for (const auto& [reason, n] : numbers.dropped) summary.dropped[reason] += n;
   const PlaceData places = read_place_data(options.input);
   SearchAreas areas = build_search_areas(net, roads, extract, numbers, places);
@@ -180,8 +181,9 @@ void print_summary(std::ostream& out, const ConvertSummary& s) {
   for (const auto& [category, n] : s.pois) {
     out << "  points of interest, category " << category << " (" << poi_category_name(category) << "): " << n << "\n";
   }
-  out << "  addresses: " << s.addresses << " read, " << s.addresses_attached << " attached; "
-      << s.elements_with_numbers << " elements with house numbers\n";
+  out << "  addresses: " << s.addresses << " read, " << s.addresses_attached << " attached ("
+      << s.addresses_outside_ranges << " outside their element's ranges); " << s.elements_with_numbers
+      << " elements with house numbers\n";
   out << "  areas: " << s.areas.areas << " mapped, sea polygons: " << s.areas.sea_polygons << ", buildings:";
   for (const auto& [package, n] : s.areas.buildings) out << " " << n << " in package " << package;
   out << "\n  boundary lines: " << s.areas.boundary_lines << "\n";

@@ -37,6 +37,7 @@ struct ConvertSummary {
   uint32_t addresses = 0;                   // nodes and ways with addr:housenumber
   uint32_t addresses_attached = 0;          // of those, attached to a road element
   uint32_t elements_with_numbers = 0;       // road elements with house numbers
+  uint32_t addresses_outside_ranges = 0;    // attached, left out of their element's ranges
   uint32_t tmc_locations = 0;               // TMC location records written
   uint64_t bytes = 0;                       // container size
   std::map<std::string, uint32_t> dropped;  // left out, by reason

@@ -140,7 +140,8 @@ TEST(TileAddrSearchAddresses, NorthBayreuthAddressesAreFoundByStreetAndNumber) {
     cities[{p.element, p.side}].insert(c->extract->addresses[i].city);
     postcodes[{p.element, p.side}].insert(zgeo_osm::squeezed_utf8(c->extract->addresses[i].postcode));
   }
-  uint32_t attached = 0, admitted = 0, as_one_parity = 0, other_excluded = 0, on_element = 0, area_checks = 0;
+  uint32_t attached = 0, admitted = 0, left_out = 0, as_one_parity = 0, other_excluded = 0, on_element = 0;
+  uint32_t area_checks = 0;
   std::vector<std::string> missed, wrong_areas;
   std::vector<uint32_t> metres;
   with_dataset(c->cdt, [&](zcore::GMapDataManager& manager) {
@@ -151,16 +152,10 @@ TEST(TileAddrSearchAddresses, NorthBayreuthAddressesAreFoundByStreetAndNumber) {
       ++attached;
       const zgeo_osm::OsmAddress& address = c->extract->addresses[i];
       const zgeo_fixtures::HouseNumberSpec& spec = c->numbers.numbers[p.element];
-      zcore::HouseNumberRanges ranges;
-      ranges.scheme = spec.scheme;
-      for (uint32_t s = 0; s < 2; ++s) {
-        ranges.first[s] = spec.first[s];
-        ranges.extent[s] = spec.second[s];
-      }
-      ranges.scheme = zcore::effective_scheme(ranges);
+      const zcore::HouseNumberRanges ranges = zgeo_osm::search_ranges(spec);
       const int32_t number = static_cast<int32_t>(address.number);
       if (zcore::place_house_number(ranges, number).kind != zcore::PlacementKind::kExact) {
-        (ranges.scheme != spec.scheme ? as_one_parity : other_excluded)++;
+        (!p.in_range ? left_out : ranges.scheme != spec.scheme ? as_one_parity : other_excluded)++;
         continue;
       }
       ++admitted;
@@ -207,7 +202,8 @@ TEST(TileAddrSearchAddresses, NorthBayreuthAddressesAreFoundByStreetAndNumber) {
   std::sort(metres.begin(), metres.end());
   auto at = [&](double q) { return metres.empty() ? 0u : metres[std::min(metres.size() - 1, size_t(q * metres.size()))]; };
   std::cout << "north-bayreuth: " << attached << " attached addresses, " << admitted << " admitted by their ranges ("
-            << as_one_parity << " excluded as one parity, " << other_excluded << " otherwise), " << missed.size()
+            << left_out << " left out of them by the builder, " << as_one_parity << " excluded as one parity, "
+            << other_excluded << " otherwise), " << missed.size()
             << " missed, " << on_element << " on their own element, " << area_checks << " city/postcode checks; "
             << "metres to the address: median " << at(0.5) << ", 95th percentile " << at(0.95) << ", maximum "
             << (metres.empty() ? 0u : metres.back()) << "\n";
@@ -215,9 +211,12 @@ TEST(TileAddrSearchAddresses, NorthBayreuthAddressesAreFoundByStreetAndNumber) {
   for (size_t i = 0; i < missed.size() && i < 10; ++i) ADD_FAILURE() << "not found: " << missed[i];
   EXPECT_TRUE(missed.empty()) << missed.size() << " missed";
   // The walk of a street places a number on the first element whose range
-  // admits it; where the builder's ranges of neighbouring elements overlap
-  // (scattered village numbers) that is another element of the street.
-  EXPECT_GE(on_element * 100, (admitted - missed.size()) * 94) << "at least 94 % on their own element";
+  // admits it. The rest are numbers that two elements of a street hold
+  // ("23" and "23a"), and scattered village numbers where leaving an end out
+  // of a range would free no more numbers than it loses.
+  EXPECT_GE(on_element * 100, (admitted - missed.size()) * 95) << "at least 95 % on their own element";
+  // Those left out of their ranges count as misses here: at most 5 % of all.
+  EXPECT_GE(on_element * 100, (admitted + left_out) * 95) << "at least 95 % with the numbers left out";
   for (size_t i = 0; i < wrong_areas.size() && i < 10; ++i) ADD_FAILURE() << wrong_areas[i];
 }
 

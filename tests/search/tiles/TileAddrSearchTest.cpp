@@ -12,6 +12,7 @@
 #include "common/memory/Mem.h"
 #include "mapdata/areas/GGeoArea_bbox.h"
 #include "mapdata/store/GMapDataManager.h"
+#include "osm2cdt/HouseNumbers.h"
 #include "osm2cdt/Osm2Cdt.h"
 #include "search/tiles/AnswerRules.h"
 #include "search/tiles/TileAddrSearch.h"
@@ -294,6 +295,90 @@ TEST_F(EuropeanMap, TextsWithoutAnswers) {
     EXPECT_EQ(text(short_form[0].street), "Main St");
     Search unknown(manager, u"Kastanienallee", 0);
     EXPECT_EQ(unknown.count(), 0u);
+  });
+}
+
+// Two streets of two elements each, end to end, every number on the north
+// side (left). Birkenweg: 1, 3, 5 and a stray 13 beside the west element, 7,
+// 9, 11 and 15 beside the east one; the west range 1 to 13 would admit 7, 9
+// and 11. Ahornweg: 2, 4 and 10 west, 8 east, where leaving 10 out would
+// free no more numbers than it loses.
+class InterleavedMap : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    OsmText osm;
+    const int64_t j = osm.node(50.0, 11.002), k = osm.node(50.003, 11.002);
+    birken[0] = osm.way({osm.node(50.0, 11.0), j}, "Birkenweg");
+    birken[1] = osm.way({j, osm.node(50.0, 11.004)}, "Birkenweg");
+    ahorn[0] = osm.way({osm.node(50.003, 11.0), k}, "Ahornweg");
+    ahorn[1] = osm.way({k, osm.node(50.003, 11.004)}, "Ahornweg");
+    const std::pair<int, double> birken_numbers[] = {{1, 11.0003}, {3, 11.0008}, {5, 11.0013}, {13, 11.0018},
+                                                     {7, 11.0023}, {9, 11.0028}, {11, 11.0033}, {15, 11.0038}};
+    for (const auto& [n, lon] : birken_numbers) osm.address(50.0002, lon, n, "Birkenweg", "Bayreuth", "", "95445");
+    const std::pair<int, double> ahorn_numbers[] = {{2, 11.0003}, {4, 11.0008}, {10, 11.0013}, {8, 11.0028}};
+    for (const auto& [n, lon] : ahorn_numbers) osm.address(50.0032, lon, n, "Ahornweg", "Bayreuth", "", "95445");
+    map = new WrittenMap(osm);
+    numbers = zgeo_osm::build_house_numbers(map->net, map->roads, map->extract, std::nullopt);
+  }
+  static void TearDownTestSuite() {
+    delete map;
+    map = nullptr;
+  }
+  static const zgeo_fixtures::HouseNumberSpec& ranges_of(int64_t way) {
+    for (uint32_t e = 0; e < map->net.elements.size(); ++e)
+      if (map->extract.ways[map->net.elements[e].way_index].id == way) return numbers.numbers[e];
+    static const zgeo_fixtures::HouseNumberSpec none;
+    ADD_FAILURE() << "no element of way " << way;
+    return none;
+  }
+  static const zgeo_osm::AddressPlacement& placement_of(const std::string& street, uint32_t number) {
+    for (uint32_t i = 0; i < map->extract.addresses.size(); ++i)
+      if (map->extract.addresses[i].street == street && map->extract.addresses[i].number == number)
+        return numbers.placements[i];
+    static const zgeo_osm::AddressPlacement none;
+    ADD_FAILURE() << "no address " << street << " " << number;
+    return none;
+  }
+  static inline WrittenMap* map = nullptr;
+  static inline zgeo_osm::HouseNumberRanges numbers;
+  static inline int64_t birken[2] = {}, ahorn[2] = {};
+};
+
+TEST_F(InterleavedMap, AStrayEndNumberLeavesTheRangeOfItsElement) {
+  const zgeo_fixtures::HouseNumberSpec& west = ranges_of(birken[0]);
+  const zgeo_fixtures::HouseNumberSpec& east = ranges_of(birken[1]);
+  EXPECT_EQ(west.scheme, 1);
+  EXPECT_EQ(west.first[0], 1);
+  EXPECT_EQ(west.second[0], 4);  // 1 to 5, without 13
+  EXPECT_EQ(east.first[0], 7);
+  EXPECT_EQ(east.second[0], 8);  // 7 to 15
+  const zgeo_osm::AddressPlacement& stray = placement_of("Birkenweg", 13);
+  EXPECT_EQ(stray.element, placement_of("Birkenweg", 1).element) << "still attached to the nearest element";
+  EXPECT_FALSE(stray.in_range);
+  EXPECT_EQ(numbers.outside_ranges, 1u);
+  zgeo_test::with_dataset(map->cdt, [&](zcore::GMapDataManager& manager) {
+    for (int32_t n = 1; n <= 15; n += 2) {
+      SCOPED_TRACE(n);
+      Search s(manager, u"Birkenweg", n);
+      ASSERT_EQ(s.count(), 1u);
+      EXPECT_EQ(s[0].house_number, n);
+      // 13 lies within the east element's numbers, where the search puts it.
+      EXPECT_EQ(segment_of(s[0]), map->element_of(birken[n <= 5 ? 0 : 1]));
+    }
+  });
+}
+
+TEST_F(InterleavedMap, AnEvenTradeKeepsTheRange) {
+  const zgeo_fixtures::HouseNumberSpec& west = ranges_of(ahorn[0]);
+  EXPECT_EQ(west.first[0], 2);
+  EXPECT_EQ(west.second[0], 8);  // 2 to 10, over the east element's 8
+  EXPECT_TRUE(placement_of("Ahornweg", 10).in_range);
+  zgeo_test::with_dataset(map->cdt, [&](zcore::GMapDataManager& manager) {
+    for (int32_t n : {2, 4, 10}) {
+      Search s(manager, u"Ahornweg", n);
+      ASSERT_EQ(s.count(), 1u) << n;
+      EXPECT_EQ(segment_of(s[0]), map->element_of(ahorn[0])) << n;
+    }
   });
 }
 
