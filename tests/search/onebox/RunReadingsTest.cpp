@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,18 @@ void set_question(OneBoxSearch& search, const std::vector<const char16_t*>& toke
   search.readings().clear();
   for (const char* r : readings) search.readings().push_back(reading(r));
 }
+
+// A driver over a scripted search, with the question's tokens and readings.
+struct ScriptedDriver {
+  ScriptedDriver(GMapDataManager& manager, const std::map<std::string, ScriptedCall>& script,
+                 const std::vector<const char16_t*>& tokens, const std::vector<const char*>& readings)
+      : search(manager, scripted) {
+    scripted.script = script;
+    set_question(search, tokens, readings);
+  }
+  ScriptedSearch scripted;
+  OneBoxSearch search;
+};
 
 TEST(RunReadings, ReadingsAreAskedPrunedAndSortedIntoTheirLists) {
   const struct Case {
@@ -84,10 +97,9 @@ TEST(RunReadings, ReadingsAreAskedPrunedAndSortedIntoTheirLists) {
   GMapDataManager manager;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ScriptedSearch scripted;
-    scripted.script = c.script;
-    OneBoxSearch search(manager, scripted);
-    set_question(search, c.tokens, c.readings);
+    ScriptedDriver driver(manager, c.script, c.tokens, c.readings);
+    ScriptedSearch& scripted = driver.scripted;
+    OneBoxSearch& search = driver.search;
     AddrResultList* out = nullptr;
     EXPECT_EQ(search.run_readings(c.country, c.city, out, 200), 0u);
     EXPECT_EQ(scripted.calls, c.calls);
@@ -124,10 +136,8 @@ TEST(RunReadings, OneReadingAnswersItsStatus) {
   GMapDataManager manager;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ScriptedSearch scripted;
-    scripted.script = c.script;
-    OneBoxSearch search(manager, scripted);
-    set_question(search, c.tokens, {});
+    ScriptedDriver driver(manager, c.script, c.tokens, {});
+    OneBoxSearch& search = driver.search;
     AddrResultList* out = nullptr;
     EXPECT_EQ(search.run_reading(reading(c.reading), c.country, nullptr, out), c.status);
     ASSERT_EQ(out, &search.results());
