@@ -23,10 +23,14 @@
 
 namespace zgeo_test {
 
-class AddressMapTest : public ManagerTest {
+// Col and Row: the level-14 tile of the roads.
+template <uint32_t Col = 8000, uint32_t Row = 6000>
+class AddressMapTestAt : public ManagerTest {
  protected:
+  // The base's name as derived tests call it (AddressMapTest::SetUp()).
+  using AddressMapTest = AddressMapTestAt;
   static constexpr uint32_t kTile = 1u << 18;  // a level-14 tile in map units
-  static constexpr uint32_t kCol = 8000, kRow = 6000;
+  static constexpr uint32_t kCol = Col, kRow = Row;
   static constexpr uint32_t kAreaLevel = 10;
   static constexpr uint32_t kCountryLevel = 4;
   static uint32_t tile(int dx, int dy) { return zcore::qnr_make(kCol + dx, kRow + dy, 14); }
@@ -123,5 +127,7 @@ class AddressMapTest : public ManagerTest {
       if (child) damage_packages(*child, damage);
   }
 };
+
+using AddressMapTest = AddressMapTestAt<>;
 
 }  // namespace zgeo_test
