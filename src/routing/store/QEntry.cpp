@@ -183,7 +183,8 @@ bool QEntry::finish_load(GSegIdMap* owned, const LinkTableCache::Table* shared, 
     return false;
   }
   std::memcpy(m_class_counts, counts, sizeof counts);
-  for (uint32_t c = 0, start = 0; c < kClassCount; start += counts[c++]) m_class_starts[c] = static_cast<uint16_t>(start);
+  for (uint32_t c = 0, start = 0; c < kClassCount; start += counts[c++])
+    m_class_starts[c] = static_cast<uint16_t>(start);
   m_count = static_cast<uint16_t>(n);
   m_d = static_cast<uint16_t>(d);
   m_owned_links = owned;
