@@ -87,14 +87,18 @@ double route_length(zcore::GMapDataManager& manager, const std::vector<ElementId
 }
 
 // What a benchmark runs for one pair.
-enum class Kind { kRouter, kPlacement, kDijkstra, kBidirectional };
+// kRouterUncached drops the kept link tables before every query (inside
+// its time), so every query decodes the link tables of its quads and all
+// their attribute records.
+enum class Kind { kRouter, kRouterUncached, kPlacement, kDijkstra, kBidirectional };
 
 QueryResult run_query(Extract& x, Kind kind, uint16_t options, size_t pair, bool with_path,
                       std::vector<double>* step_us) {
   QueryResult r;
   const auto& p = x.pairs[pair];
   zcore::GRouter router(x.manager.get());
-  if (kind == Kind::kRouter) {
+  if (kind == Kind::kRouter || kind == Kind::kRouterUncached) {
+    if (kind == Kind::kRouterUncached) zcore::LinkTableCache::process().clear();
     const auto t_start = std::chrono::steady_clock::now();
     const zcore::Status s =
         router.start(p.first, p.second, options, false, nullptr, nullptr, 0, nullptr, nullptr, nullptr, nullptr);
@@ -139,7 +143,8 @@ void route_pairs(benchmark::State& state, Kind kind) {
     state.SkipWithError("no shared data");
     return;
   }
-  if (kind != Kind::kRouter && kind != Kind::kPlacement && !x.reference(options)) {
+  const bool router = kind == Kind::kRouter || kind == Kind::kRouterUncached;
+  if (!router && kind != Kind::kPlacement && !x.reference(options)) {
     state.SkipWithError("no reference graph");
     return;
   }
@@ -190,7 +195,7 @@ void route_pairs(benchmark::State& state, Kind kind) {
   state.counters["success"] = static_cast<double>(found) / q;
   state.counters["median_route_m"] = percentile(lengths, 0.5);
   state.counters["settled/query"] = static_cast<double>(sums.settled) / q;
-  if (kind == Kind::kRouter) {
+  if (router) {
     state.counters["start_median_us"] = percentile(starts, 0.5);
     state.counters["start_p95_us"] = percentile(starts, 0.95);
     state.counters["search_median_us"] = percentile(searches, 0.5);
@@ -204,6 +209,7 @@ void route_pairs(benchmark::State& state, Kind kind) {
 }
 
 void BM_Router(benchmark::State& s) { route_pairs(s, Kind::kRouter); }
+void BM_RouterUncached(benchmark::State& s) { route_pairs(s, Kind::kRouterUncached); }
 void BM_Placement(benchmark::State& s) { route_pairs(s, Kind::kPlacement); }
 void BM_ReferenceDijkstra(benchmark::State& s) { route_pairs(s, Kind::kDijkstra); }
 void BM_ReferenceBidirectional(benchmark::State& s) { route_pairs(s, Kind::kBidirectional); }
@@ -212,6 +218,7 @@ void BM_ReferenceBidirectional(benchmark::State& s) { route_pairs(s, Kind::kBidi
 // 1 shortest).
 #define ROUTE_PAIRS(b) BENCHMARK(b)->ArgsProduct({{0, 1, 2}, {0, 1}})->Iterations(1)->Unit(benchmark::kMillisecond)
 ROUTE_PAIRS(BM_Router);
+ROUTE_PAIRS(BM_RouterUncached);
 ROUTE_PAIRS(BM_Placement);
 ROUTE_PAIRS(BM_ReferenceDijkstra);
 ROUTE_PAIRS(BM_ReferenceBidirectional);

@@ -27,7 +27,7 @@ class GMapDataManager;
 class LinkTableCache {
  public:
   // Kept tables at most; beyond them loads are handed out unkept.
-  static constexpr uint32_t kMaxTables = 4096;
+  static constexpr uint32_t kMaxTables = 1024;
 
   struct Table : SimpleHashTable::Entry {
     Table(GMapDataManager* manager, uint32_t qnr, uint32_t package) : Entry(qnr, package), map(manager) {}

@@ -140,14 +140,15 @@ TEST_F(LinkTableCacheTest, ChangedMapDataIsNotReadFromKeptTables) {
     if (first) {
       // Back on the first manager: its tables are decoded again, and the
       // two grids route differently, so reading the other's would show.
-      zcore::GRouter again(first.get());
-      for (size_t i = 0; i < queries.size(); ++i) {
-        const zgeo_test::RouteRun back = run(again, queries[i], 0);
-        EXPECT_TRUE(same(back, cold(*first, queries[i], 0))) << "pair " << i;
-        differing += !same(back, warm[i]);
+      {
+        zcore::GRouter again(first.get());
+        for (size_t i = 0; i < queries.size(); ++i) {
+          const zgeo_test::RouteRun back = run(again, queries[i], 0);
+          EXPECT_TRUE(same(back, cold(*first, queries[i], 0))) << "pair " << i;
+          differing += !same(back, warm[i]);
+        }
       }
       EXPECT_GT(differing, 0u);
-      LinkTableCache::process().clear();
       first.reset();
     }
     manager.reset();
