@@ -19,6 +19,7 @@
 #include "mapdata/roads/GSegmentGeometryReader.h"
 #include "routing/costs/RouterOptions.h"
 #include "routing/router/GRouter.h"
+#include "routing/store/LinkTableCache.h"
 
 namespace {
 
@@ -62,17 +63,22 @@ double percentile(std::vector<double> v, double p) {
 
 struct QueryResult {
   bool found = false;
-  double length_m = 0;
+  std::vector<ElementId> path;  // when asked for
   uint32_t settled = 0;
   uint32_t qentries = 0;
   uint64_t clamps = 0;
-  double step_us_max = 0;
+  double start_us = 0;   // the router's start, placement included
+  double search_us = 0;  // its steps and the extraction
 };
 
-double route_length(zcore::GMapDataManager& manager, const zcore::GVector<ElementId>& elements) {
+double us_since(std::chrono::steady_clock::time_point t0) {
+  return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+}
+
+double route_length(zcore::GMapDataManager& manager, const std::vector<ElementId>& elements) {
   zcore::GSegmentGeometryReader geometry(&manager);
   double m = 0;
-  for (uint32_t i = 0; i < elements.size(); ++i) {
+  for (size_t i = 0; i < elements.size(); ++i) {
     zcore::GVector<PackedGeoCoordinate> points;
     if (geometry.get_points(elements[i], points, nullptr) != zcore::kOk) continue;
     for (uint32_t k = 1; k < points.size(); ++k) m += zcore::distance_m(points[k - 1], points[k]);
@@ -81,29 +87,38 @@ double route_length(zcore::GMapDataManager& manager, const zcore::GVector<Elemen
 }
 
 // What a benchmark runs for one pair.
-enum class Kind { kRouter, kPlacement, kDijkstra, kBidirectional };
+// kRouterUncached drops the kept link tables before every query (inside
+// its time), so every query decodes the link tables of its quads and all
+// their attribute records.
+enum class Kind { kRouter, kRouterUncached, kPlacement, kDijkstra, kBidirectional };
 
-QueryResult run_query(Extract& x, Kind kind, uint16_t options, size_t pair, std::vector<double>* step_us) {
+QueryResult run_query(Extract& x, Kind kind, uint16_t options, size_t pair, bool with_path,
+                      std::vector<double>* step_us) {
   QueryResult r;
   const auto& p = x.pairs[pair];
   zcore::GRouter router(x.manager.get());
-  if (kind == Kind::kRouter) {
-    if (router.start(p.first, p.second, options, false, nullptr, nullptr, 0, nullptr, nullptr, nullptr, nullptr) !=
-        zcore::kOk)
-      return r;
+  if (kind == Kind::kRouter || kind == Kind::kRouterUncached) {
+    if (kind == Kind::kRouterUncached) zcore::LinkTableCache::process().clear();
+    const auto t_start = std::chrono::steady_clock::now();
+    const zcore::Status s =
+        router.start(p.first, p.second, options, false, nullptr, nullptr, 0, nullptr, nullptr, nullptr, nullptr);
+    r.start_us = us_since(t_start);
+    if (s != zcore::kOk) return r;
+    const auto t_search = std::chrono::steady_clock::now();
     for (;;) {
       const auto t0 = std::chrono::steady_clock::now();
       const uint32_t more = router.step(1000);
-      if (step_us)
-        step_us->push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+      if (step_us) step_us->push_back(us_since(t0));
       if (!more) break;
     }
     zcore::GVector<ElementId> elements;
     r.found = router.extract_path(elements, nullptr, nullptr, nullptr) > 0;
+    r.search_us = us_since(t_search);
     r.settled = router.settled_count();
     r.qentries = router.store().count();
     r.clamps = router.store().clamped_costs();
-    if (r.found && step_us) r.length_m = route_length(*x.manager, elements);
+    if (r.found && with_path)
+      for (uint32_t i = 0; i < elements.size(); ++i) r.path.push_back(elements[i]);
     return r;
   }
   if (ReferenceGraph::place(router, p.first, p.second, options) != zcore::kOk) return r;
@@ -116,11 +131,8 @@ QueryResult run_query(Extract& x, Kind kind, uint16_t options, size_t pair, std:
   const ReferenceGraph::Answer a = kind == Kind::kDijkstra ? g->dijkstra(router) : g->bidirectional(router);
   r.found = a.connected();
   r.settled = a.settled;
-  if (r.found && step_us) {
-    zcore::GVector<ElementId> elements;
-    for (const ElementId& e : a.path) elements.push_back(e.segment());
-    r.length_m = route_length(*x.manager, elements);
-  }
+  if (r.found && with_path)
+    for (const ElementId& e : a.path) r.path.push_back(e.segment());
   return r;
 }
 
@@ -131,51 +143,73 @@ void route_pairs(benchmark::State& state, Kind kind) {
     state.SkipWithError("no shared data");
     return;
   }
-  if (kind != Kind::kRouter && kind != Kind::kPlacement && !x.reference(options)) {
+  const bool router = kind == Kind::kRouter || kind == Kind::kRouterUncached;
+  if (!router && kind != Kind::kPlacement && !x.reference(options)) {
     state.SkipWithError("no reference graph");
     return;
   }
   const size_t n = x.pairs.size();
-  std::vector<double> cold(n), medians(n), lengths, steps;
+  std::vector<double> cold(n), medians(n), starts(n), searches(n), lengths, steps;
   QueryResult sums;
   uint32_t found = 0;
+  zcore::LinkTableCache& cache = zcore::LinkTableCache::process();
+  // Every benchmark's first pass starts without kept link tables.
+  cache.clear();
+  const uint64_t loads_before = cache.loads();
+  uint64_t timed_loads = 0;
   for (auto _ : state) {
     for (size_t i = 0; i < n; ++i) {
       const auto t0 = std::chrono::steady_clock::now();
-      const QueryResult r = run_query(x, kind, options, i, &steps);
-      cold[i] = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+      const QueryResult r = run_query(x, kind, options, i, true, nullptr);
+      cold[i] = us_since(t0);
       found += r.found;
-      if (r.found) lengths.push_back(r.length_m);
+      if (r.found) lengths.push_back(route_length(*x.manager, r.path));
       sums.settled += r.settled;
       sums.qentries += r.qentries;
       sums.clamps += r.clamps;
     }
+    const uint64_t loads_warm = cache.loads();
     for (size_t i = 0; i < n; ++i) {
-      double t[3];
-      for (double& ti : t) {
+      double t[3], start[3], search[3];
+      for (int k = 0; k < 3; ++k) {
         const auto t0 = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(run_query(x, kind, options, i, nullptr));
-        ti = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+        const QueryResult r = run_query(x, kind, options, i, false, k == 0 ? &steps : nullptr);
+        t[k] = us_since(t0);
+        start[k] = r.start_us;
+        search[k] = r.search_us;
       }
       std::sort(t, t + 3);
+      std::sort(start, start + 3);
+      std::sort(search, search + 3);
       medians[i] = t[1];
+      starts[i] = start[1];
+      searches[i] = search[1];
     }
+    timed_loads += cache.loads() - loads_warm;
   }
   const double q = static_cast<double>(n) * static_cast<double>(state.iterations());
   state.counters["median_us"] = percentile(medians, 0.5);
   state.counters["p95_us"] = percentile(medians, 0.95);
   state.counters["cold_median_us"] = percentile(cold, 0.5);
+  state.counters["cold_p95_us"] = percentile(cold, 0.95);
   state.counters["success"] = static_cast<double>(found) / q;
   state.counters["median_route_m"] = percentile(lengths, 0.5);
   state.counters["settled/query"] = static_cast<double>(sums.settled) / q;
-  if (kind == Kind::kRouter) {
+  if (router) {
+    state.counters["start_median_us"] = percentile(starts, 0.5);
+    state.counters["start_p95_us"] = percentile(starts, 0.95);
+    state.counters["search_median_us"] = percentile(searches, 0.5);
+    state.counters["search_p95_us"] = percentile(searches, 0.95);
     state.counters["qentries/query"] = static_cast<double>(sums.qentries) / q;
     state.counters["clamps/query"] = static_cast<double>(sums.clamps) / q;
+    state.counters["tables_cold/query"] = static_cast<double>(cache.loads() - loads_before - timed_loads) / q;
+    state.counters["tables_warm/query"] = static_cast<double>(timed_loads) / (3 * q);
     state.counters["step1000_p99_us"] = percentile(steps, 0.99);
   }
 }
 
 void BM_Router(benchmark::State& s) { route_pairs(s, Kind::kRouter); }
+void BM_RouterUncached(benchmark::State& s) { route_pairs(s, Kind::kRouterUncached); }
 void BM_Placement(benchmark::State& s) { route_pairs(s, Kind::kPlacement); }
 void BM_ReferenceDijkstra(benchmark::State& s) { route_pairs(s, Kind::kDijkstra); }
 void BM_ReferenceBidirectional(benchmark::State& s) { route_pairs(s, Kind::kBidirectional); }
@@ -184,6 +218,7 @@ void BM_ReferenceBidirectional(benchmark::State& s) { route_pairs(s, Kind::kBidi
 // 1 shortest).
 #define ROUTE_PAIRS(b) BENCHMARK(b)->ArgsProduct({{0, 1, 2}, {0, 1}})->Iterations(1)->Unit(benchmark::kMillisecond)
 ROUTE_PAIRS(BM_Router);
+ROUTE_PAIRS(BM_RouterUncached);
 ROUTE_PAIRS(BM_Placement);
 ROUTE_PAIRS(BM_ReferenceDijkstra);
 ROUTE_PAIRS(BM_ReferenceBidirectional);

@@ -1,6 +1,5 @@
 #include "mapdata/roads/GStreetAttrReader.h"
 
-#include "common/containers/BinarySearch.h"
 #include "common/geometry/Qnr.h"
 #include "common/threads/MutexLock.h"
 #include "mapdata/container/GMapDataHeader.h"
@@ -18,14 +17,6 @@ namespace {
 constexpr uint32_t kOutOfMemoryResult = 1;
 constexpr uint32_t kMaxClassCount = 0xFFFF;
 constexpr uint32_t kFerryPackage = kLastRoadPackage;
-
-int compare_ids(const void* key, const void* element) {
-  const auto* a = static_cast<const ElementId*>(key);
-  const auto* b = static_cast<const ElementId*>(element);
-  if (a->qnr != b->qnr) return a->qnr < b->qnr ? -1 : 1;
-  if (a->index_word != b->index_word) return a->index_word < b->index_word ? -1 : 1;
-  return 0;
-}
 
 }  // namespace
 
@@ -65,6 +56,7 @@ void GStreetAttrReader::unload() {
   m_ids.clear();
   m_speed_limits.clear();
   m_average_speeds.clear();
+  m_decoded.clear();
   m_reader = GBitReader();
   m_data = nullptr;
   m_size = 0;
@@ -219,6 +211,10 @@ bool GStreetAttrReader::read_record(GBitReader& r, uint32_t i, GSegmentAttrPart&
 
 Status GStreetAttrReader::get(uint32_t i, GSegmentAttrPart& attr) const {
   if (!m_loaded || i >= m_count) return 1;
+  if (i < m_decoded.size()) {
+    attr = m_decoded[i];
+    return kOk;
+  }
   GBitReader r(m_data, m_size);
   r.skip(record_offset(i));
   if (!read_record(r, i, attr)) return kCorruptRecord;
@@ -229,12 +225,35 @@ Status GStreetAttrReader::get(uint32_t i, GSegmentAttrPart& attr) const {
   return kOk;
 }
 
+bool GStreetAttrReader::keep_decoded() {
+  if (!m_loaded || !m_decoded.empty()) return m_loaded;
+  GVector<GSegmentAttrPart> decoded;
+  if (decoded.resize(m_count) == kGrowthFailed) return false;
+  for (uint32_t i = 0; i < m_count; ++i)
+    if (get(i, decoded[i]) != kOk) return false;
+  m_decoded.swap(decoded);
+  return true;
+}
+
 Status GStreetAttrReader::find(const ElementId& id, GSegmentAttrPart& attr) const {
   if (!m_loaded) return 1;
   const ElementId key = id.segment();
-  const void* hit = binary_search(&key, m_ids.data(), m_count, sizeof(ElementId), compare_ids);
-  if (!hit) return 1;
-  return get(static_cast<uint32_t>(static_cast<const ElementId*>(hit) - m_ids.data()), attr);
+  // A binary search over the ids, sorted by qnr, then index word; the
+  // first match probed is the one found.
+  const ElementId* ids = m_ids.data();
+  uint32_t lo = 0, hi = m_count;
+  while (lo < hi) {
+    const uint32_t mid = lo + (hi - lo) / 2;
+    const ElementId& e = ids[mid];
+    if (key.qnr != e.qnr ? key.qnr < e.qnr : key.index_word < e.index_word) {
+      hi = mid;
+    } else if (key.qnr != e.qnr || key.index_word != e.index_word) {
+      lo = mid + 1;
+    } else {
+      return get(mid, attr);
+    }
+  }
+  return 1;
 }
 
 Status GStreetAttrReader::next(GSegmentAttrPart& attr) {

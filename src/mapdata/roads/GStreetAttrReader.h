@@ -86,6 +86,11 @@ class GStreetAttrReader {
   // The next segment in package order, as stored: no speeds, only the ferry
   // flag added; 1 after the last. Every load starts the walk anew.
   Status next(GSegmentAttrPart& attr);
+  // Decodes every segment's attribute part once, so that get and find copy
+  // it from then on (for readers kept and read many times, like the route
+  // search's). False, with nothing kept, when memory is short or a record
+  // does not decode (get then decodes as before).
+  bool keep_decoded();
   // Segments per road class (packages 53 to 62) lying in the QNode itself;
   // 1 when nothing is loaded.
   Status get_class_counts(uint16_t out[kClassCount]) const;
@@ -131,6 +136,7 @@ class GStreetAttrReader {
   GVector<ElementId> m_ids;
   GVector<uint8_t> m_speed_limits;
   GVector<uint8_t> m_average_speeds;
+  GVector<GSegmentAttrPart> m_decoded;  // every segment's get, when kept
   int8_t m_version = -1;
   uint8_t m_package_id = 0;  // the attribute package's id
   const uint8_t* m_data = nullptr;

@@ -8,6 +8,7 @@ namespace {
 std::atomic<CorridorLoadHook> g_load{nullptr};
 std::atomic<CorridorReleaseHook> g_release{nullptr};
 std::atomic<LevelRangesResetHook> g_level_ranges{nullptr};
+std::atomic<DataChangeHook> g_data_change{nullptr};
 
 }  // namespace
 
@@ -17,6 +18,8 @@ void set_corridor_file_hooks(CorridorLoadHook load, CorridorReleaseHook release)
 }
 
 void set_level_ranges_reset_hook(LevelRangesResetHook reset) { g_level_ranges.store(reset); }
+
+void set_data_change_hook(DataChangeHook hook) { g_data_change.store(hook); }
 
 void load_corridor_file(const GString& cache_root) {
   if (CorridorLoadHook hook = g_load.load()) hook(cache_root);
@@ -28,6 +31,10 @@ void release_corridor_file(const GString& cache_root) {
 
 void reset_level_ranges() {
   if (LevelRangesResetHook hook = g_level_ranges.load()) hook();
+}
+
+void notify_data_change(const GMapDataManager* manager) {
+  if (DataChangeHook hook = g_data_change.load()) hook(manager);
 }
 
 }  // namespace zcore

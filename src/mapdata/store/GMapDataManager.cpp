@@ -100,6 +100,7 @@ Status GMapDataManager::init(GFile* map_file, const char16_t* cache_root, uint64
 }
 
 void GMapDataManager::shutdown() {
+  notify_data_change(this);
   MutexLock lock(&m_lookup);
   // The first purge clears the used flags, the second releases every
   // decoder.
@@ -170,6 +171,7 @@ Status GMapDataManager::add_dataset(GFile* file) {
 }
 
 Status GMapDataManager::open_dataset(uint32_t index) {
+  notify_data_change(this);
   MutexLock lock(&m_lookup);
   if (index >= m_files.size() || !m_files[index]) return kBadDatasetIndex;
   // A held node may be this root, a held package may be one of its own.
@@ -233,6 +235,7 @@ uint8_t GMapDataManager::package_level(uint32_t package_id, bool opened_copy) co
 }
 
 void GMapDataManager::install_main_header() {
+  notify_data_change(this);
   {
     MutexLock lock(&m_lookup);
     if (m_headers.empty()) return;

@@ -46,7 +46,7 @@ uint32_t add_signed(uint32_t value, int32_t delta) {
 
 bool QEntry::connect(Vertex& vertex, const ConnectRequest& request) {
   using namespace connect_flag;
-  if (!m_links) return false;
+  if (!links()) return false;
   note_use();
   const ElementId v = vertex.element();
   const ElementId v_segment = v.segment();
@@ -56,11 +56,11 @@ bool QEntry::connect(Vertex& vertex, const ConnectRequest& request) {
   const bool is_start = request.flags & kStart;
   const bool is_target = request.flags & kTarget;
   GSegmentAttr at;
-  if (m_links->get_links(v_segment, bit, at, !pedestrian) != kOk) return false;
+  if (links()->get_links(v_segment, bit, at, !pedestrian) != kOk) return false;
   GSegmentAttrPart va;
   if (request.attributes) {
     va = *request.attributes;
-  } else if (m_links->attributes().find(v_segment, va) != kOk) {
+  } else if (links()->attributes().find(v_segment, va) != kOk) {
     if (!same_segment(at.id, v_segment)) return false;
     va = at;
   }
@@ -235,12 +235,12 @@ bool QEntry::connect(Vertex& vertex, const ConnectRequest& request) {
 bool QEntry::count_crossings(const GSegmentAttrPart& attributes, const ElementId& element, uint32_t& a, uint32_t& b,
                              uint32_t& c) {
   a = b = c = 0;
-  if (!m_links) return false;
+  if (!links()) return false;
   const ElementId segment = element.segment();
   const uint32_t bit = element.direction();
   const uint32_t level_bits = level_bit(m_level);
   GSegmentAttr here;
-  if (m_links->get_links(segment, bit, here, false) != kOk) return false;
+  if (links()->get_links(segment, bit, here, false) != kOk) return false;
   // The other junction: the start lies in the element's own quad, the end
   // in its end quad.
   const ElementId other_quad{level_bits, bit ? element.qnr : attributes.end_qnr};

@@ -53,24 +53,24 @@ struct Seen {
 }  // namespace
 
 void GRouter::release_link_maps() {
-  for (GSegIdMap*& m : m_link_maps) {
-    delete m;
-    m = nullptr;
+  for (const LinkTableCache::Table*& t : m_link_maps) {
+    LinkTableCache::release(t);
+    t = nullptr;
   }
 }
 
-GSegIdMap* GRouter::link_map(uint32_t qnr) {
-  for (GSegIdMap* m : m_link_maps)
-    if (m && m->is_loaded() && m->qnr() == qnr) return m;
-  GSegIdMap*& slot = m_link_maps[m_next_link_map];
+const GSegIdMap* GRouter::link_map(uint32_t qnr) {
+  for (const LinkTableCache::Table* t : m_link_maps)
+    if (t && t->map.qnr() == qnr) return &t->map;
+  const LinkTableCache::Table*& slot = m_link_maps[m_next_link_map];
   m_next_link_map = (m_next_link_map + 1) % kLinkMaps;
-  if (!slot) slot = new (std::nothrow) GSegIdMap(m_manager);
-  if (!slot || slot->load(qnr, kLinkPackage) != kOk) return nullptr;
-  return slot;
+  LinkTableCache::release(slot);
+  slot = LinkTableCache::process().acquire(m_manager, qnr, kLinkPackage);
+  return slot ? &slot->map : nullptr;
 }
 
 Status GRouter::read_attributes(const ElementId& element, GSegmentAttr& attr) {
-  GSegIdMap* own = link_map(element.qnr);
+  const GSegIdMap* own = link_map(element.qnr);
   if (!own) return 1;
   return own->attributes().find(element.segment(), attr);
 }
@@ -78,11 +78,11 @@ Status GRouter::read_attributes(const ElementId& element, GSegmentAttr& attr) {
 Status GRouter::load_links(const ElementId& element, State& state, bool with_paths) {
   const ElementId id = element.segment();
   if (!element.direction()) {
-    GSegIdMap* own = link_map(id.qnr);
+    const GSegIdMap* own = link_map(id.qnr);
     return own ? own->get_links(id, 0, state, with_paths) : 1;
   }
   if (const Status s = read_attributes(id, state); s != kOk) return s;
-  GSegIdMap* end = link_map(state.end_qnr);
+  const GSegIdMap* end = link_map(state.end_qnr);
   return end ? end->get_links(id, 1, state, with_paths) : 1;
 }
 

@@ -82,6 +82,8 @@ Status GRouter::prepare(const PackedGeoCoordinate& start, const PackedGeoCoordin
   m_target_point = target;
   m_candidates.clear();
   m_status = 0;
+  // A trivial route settles nothing; no count of a search before stays.
+  m_settled_count = 0;
   m_snapping_path.clear();
   m_snapped_target_pair = {0, 0};
   m_options = effective_options(options);

@@ -300,9 +300,10 @@ class GRouter {
   Status build_previous_table();
   // An element's stored length and speed in a search direction.
   std::pair<uint16_t, uint8_t> settled_length_and_speed(const ElementId& e, uint32_t direction) const;
-  // The level-14 junction table of a QNode, from a small ring of loaded
-  // ones (placement reads a handful of QNodes); null when it cannot load.
-  GSegIdMap* link_map(uint32_t qnr);
+  // The level-14 junction table of a QNode, from a small ring of the ones
+  // placement read last (it reads a handful of QNodes), taken from the
+  // process's link-table cache; null when it cannot load.
+  const GSegIdMap* link_map(uint32_t qnr);
   // An element's attributes from its QNode's attribute package.
   Status read_attributes(const ElementId& element, GSegmentAttr& attr);
   void release_link_maps();
@@ -384,7 +385,7 @@ class GRouter {
   GVector<MeetingCandidate> m_candidates;
 
   static constexpr uint32_t kLinkMaps = 8;
-  GSegIdMap* m_link_maps[kLinkMaps] = {};
+  const LinkTableCache::Table* m_link_maps[kLinkMaps] = {};
   uint32_t m_next_link_map = 0;
   // The start parameter and the start element's direction code it read
   // (3 unless read).

@@ -1,5 +1,6 @@
 #include "routing/store/QEntry.h"
 
+#include <bit>
 #include <cstring>
 #include <new>
 
@@ -50,6 +51,29 @@ uint32_t records_up_to(const QEntry::Range* ranges, uint32_t count, uint16_t QEn
   return lo;
 }
 
+// qnr_split and qnr_to_level, inlined for the per-element look-ups.
+inline uint32_t split(uint32_t qnr, uint32_t& x, uint32_t& y) {
+  const uint32_t level = qnr ? static_cast<uint32_t>(std::bit_width(qnr) - 1) >> 1 : 0;
+  const uint32_t m = (1u << level) - 1u;
+  x = qnr & m;
+  y = (qnr >> level) & m;
+  return level;
+}
+
+inline uint32_t to_level(uint32_t qnr, uint32_t level2) {
+  uint32_t x = 0, y = 0;
+  const uint32_t level = split(qnr, x, y);
+  if (level2 >= level) {
+    x <<= level2 - level;
+    y <<= level2 - level;
+  } else {
+    x >>= level - level2;
+    y >>= level - level2;
+  }
+  const uint32_t m = (1u << level2) - 1u;
+  return 1u << (2 * level2) | (y & m) << level2 | (x & m);
+}
+
 }  // namespace
 
 bool QEntry::is_virtual_index(uint32_t index_word) {
@@ -64,14 +88,21 @@ QEntry::QEntry(QEntryStorage* store, uint32_t qnr, uint16_t store_index)
 
 QEntry::~QEntry() {
   free_arrays();
-  delete_link_table(m_links);
+  drop_links();
+}
+
+void QEntry::drop_links() {
+  LinkTableCache::release(m_shared);
+  m_shared = nullptr;
+  delete_link_table(m_owned_links);
 }
 
 void QEntry::clear() {
   if (m_flags & kLinksLoaded) m_store->leave_loaded(this);
   free_arrays();
-  delete_link_table(m_links);
+  drop_links();
   std::memset(m_class_counts, 0, sizeof m_class_counts);
+  std::memset(m_class_starts, 0, sizeof m_class_starts);
   m_flags = 0;
   m_count = 0;
   m_base[0] = m_base[1] = kUnsetBase;
@@ -111,14 +142,10 @@ void QEntry::free_arrays() {
 bool QEntry::load(GMapDataManager* manager, uint32_t link_package) {
   if (m_flags & kLinksLoaded) return true;
   if (!manager) return false;
-  GSegIdMap* map = new_link_table(manager);
-  if (!map) return false;
-  if (map->load(qnr(), link_package) != kOk) {
-    delete_link_table(map);
-    return false;
-  }
+  const LinkTableCache::Table* table = LinkTableCache::process().acquire(manager, qnr(), link_package);
+  if (!table) return false;
   m_manager = manager;
-  return finish_load(map, manager->package_level(kFirstRoadPackage, false));
+  return finish_load(nullptr, table, manager->package_level(kFirstRoadPackage, false));
 }
 
 bool QEntry::load(const PackageBytes& links, const StreetAttrBytes& attributes, int8_t version,
@@ -130,10 +157,11 @@ bool QEntry::load(const PackageBytes& links, const StreetAttrBytes& attributes, 
     delete_link_table(map);
     return false;
   }
-  return finish_load(map, package53_level);
+  return finish_load(map, nullptr, package53_level);
 }
 
-bool QEntry::finish_load(GSegIdMap* map, uint32_t package53_level) {
+bool QEntry::finish_load(GSegIdMap* owned, const LinkTableCache::Table* shared, uint32_t package53_level) {
+  const GSegIdMap* map = shared ? &shared->map : owned;
   uint16_t counts[kClassCount] = {};
   if (map->attributes().get_class_counts(counts) != kOk) {
     std::memset(counts, 0, sizeof counts);
@@ -150,17 +178,21 @@ bool QEntry::finish_load(GSegIdMap* map, uint32_t package53_level) {
   const bool same_shape = !(m_flags & kArraysReady) ||
                           (n == m_count && std::memcmp(counts, m_class_counts, sizeof counts) == 0 && d == m_d);
   if (n >= kMaxElements || !fits || !same_shape) {
-    delete_link_table(map);
+    LinkTableCache::release(shared);
+    delete_link_table(owned);
     return false;
   }
   std::memcpy(m_class_counts, counts, sizeof counts);
+  for (uint32_t c = 0, start = 0; c < kClassCount; start += counts[c++])
+    m_class_starts[c] = static_cast<uint16_t>(start);
   m_count = static_cast<uint16_t>(n);
   m_d = static_cast<uint16_t>(d);
-  m_links = map;
+  m_owned_links = owned;
+  m_shared = shared;
   if (!(m_flags & kArraysReady)) {
     if (!allocate_arrays() || (coarser && !build_ranges(package53_level))) {
       free_arrays();
-      delete_link_table(m_links);
+      drop_links();
       return false;
     }
   }
@@ -197,8 +229,8 @@ bool QEntry::allocate_arrays() {
 bool QEntry::code_of(const ElementId& element, uint32_t& code, uint32_t& index_bits) const {
   const uint32_t package53_level = m_level + m_d;
   uint32_t x = 0, y = 0;
-  if (qnr_split(element.qnr, x, y) != package53_level) return false;
-  if (qnr_to_level(element.qnr, m_level) != qnr()) return false;
+  if (split(element.qnr, x, y) != package53_level) return false;
+  if (to_level(element.qnr, m_level) != qnr()) return false;
   const uint32_t package = element.package();
   if (!is_road_segment_package(package)) return false;
   const uint32_t dx = (x - (static_cast<uint32_t>(m_origin_column) >> (kRoadLevel - package53_level))) & 0xFFFF;
@@ -211,7 +243,7 @@ bool QEntry::code_of(const ElementId& element, uint32_t& code, uint32_t& index_b
 
 bool QEntry::build_ranges(uint32_t package53_level) {
   (void)package53_level;
-  const GStreetAttrReader& attrs = m_links->attributes();
+  const GStreetAttrReader& attrs = links()->attributes();
   // Two passes over the segment list: count the records, then fill them.
   for (int pass = 0; pass < 2; ++pass) {
     uint32_t records = 0, position = 0;
@@ -257,7 +289,7 @@ bool QEntry::build_ranges(uint32_t package53_level) {
 
 void QEntry::release_links() {
   if (!(m_flags & kLinksLoaded)) return;
-  delete_link_table(m_links);
+  drop_links();
   m_flags &= static_cast<uint16_t>(~kLinksLoaded);
   m_store->leave_loaded(this);
 }
@@ -269,9 +301,7 @@ uint16_t QEntry::covered(const ElementId& element) const {
     if (id.qnr != qnr() || !is_road_segment_package(id.package())) return kNotCovered;
     const uint32_t c = id.package() - kFirstRoadPackage;
     if (id.index() >= m_class_counts[c]) return kNotCovered;
-    uint32_t local = id.index();
-    for (uint32_t k = 0; k < c; ++k) local += m_class_counts[k];
-    return static_cast<uint16_t>(local);
+    return static_cast<uint16_t>(m_class_starts[c] + id.index());
   }
   uint32_t code = 0, index_bits = 0;
   if (!code_of(id, code, index_bits) || id.index() >= (1u << index_bits)) return kNotCovered;

@@ -18,6 +18,7 @@
 #include "mapdata/roads/ElementId.h"
 #include "mapdata/roads/GSegIdMap.h"
 #include "routing/containers/GSlotList.h"
+#include "routing/store/LinkTableCache.h"
 
 namespace zcore {
 
@@ -132,15 +133,16 @@ class QEntry : public SimpleHashTable::Entry {
   uint32_t element_count() const { return m_count; }
   uint32_t last_use() const { return m_last_use; }
   const uint16_t* class_counts() const { return m_class_counts; }
-  const GSegIdMap* links() const { return m_links; }
-  GSegIdMap* links() { return m_links; }
+  const GSegIdMap* links() const { return m_shared ? &m_shared->map : m_owned_links; }
   uint32_t range_count() const { return m_range_count; }
   int32_t base(uint32_t direction) const { return m_base[direction & 1]; }
 
   static bool is_virtual_index(uint32_t index_word);
 
  private:
-  bool finish_load(GSegIdMap* map, uint32_t package53_level);
+  // Takes the loaded table: owned (from package bytes) or shared.
+  bool finish_load(GSegIdMap* owned, const LinkTableCache::Table* shared, uint32_t package53_level);
+  void drop_links();
   bool allocate_arrays();
   bool build_ranges(uint32_t package53_level);
   void free_arrays();
@@ -159,6 +161,7 @@ class QEntry : public SimpleHashTable::Entry {
 
   QEntryStorage* m_store;
   uint16_t m_class_counts[kClassCount] = {};
+  uint16_t m_class_starts[kClassCount] = {};  // local index of each class's first element
   uint16_t m_flags = 0;
   uint16_t m_level = 0;
   uint16_t m_origin_column = 0;  // of the lower-left level-14 quad
@@ -181,7 +184,8 @@ class QEntry : public SimpleHashTable::Entry {
   uint32_t m_range_count = 0;
   uint16_t* m_predecessors = nullptr;  // in the store's bump blocks
   GSlotList* m_far_links = nullptr;
-  GSegIdMap* m_links = nullptr;
+  GSegIdMap* m_owned_links = nullptr;  // owned, when loaded from package bytes
+  const LinkTableCache::Table* m_shared = nullptr;  // when loaded through a manager
 };
 
 }  // namespace zcore

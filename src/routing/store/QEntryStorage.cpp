@@ -64,6 +64,7 @@ Status QEntryStorage::init() {
 
 void QEntryStorage::reset() {
   if (!m_ready) return;
+  m_last_found = nullptr;
   m_table.init(kTableBuckets);
   m_table.set_owns_entries(false);
   for (uint32_t i = 1; i < m_count; ++i) {
@@ -89,6 +90,7 @@ void QEntryStorage::reset() {
 }
 
 void QEntryStorage::destroy_entry(QEntry* entry) {
+  if (m_last_found == entry) m_last_found = nullptr;
   leave_loaded(entry);
   entry->~QEntry();
   m_entry_pool.free(entry, sizeof(QEntry));
@@ -102,7 +104,12 @@ uint32_t QEntryStorage::routing_qnr(const ElementId& element) {
 
 QEntry* QEntryStorage::find(const ElementId& element) const {
   if (!m_ready) return nullptr;
-  return static_cast<QEntry*>(m_table.find({routing_qnr(element), 0}));
+  const uint32_t qnr = routing_qnr(element);
+  // A search asks for the same quad many times in a row.
+  if (m_last_found && m_last_found->qnr() == qnr) return m_last_found;
+  auto* e = static_cast<QEntry*>(m_table.find({qnr, 0}));
+  if (e) m_last_found = e;
+  return e;
 }
 
 QEntry* QEntryStorage::get(const ElementId& element, GMapDataManager* manager) {

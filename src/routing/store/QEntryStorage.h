@@ -117,6 +117,7 @@ class QEntryStorage : public SimpleHashTable {
   ElementId m_start{kNoEndElement, kNoEndElement};
   ElementId m_target{kNoEndElement, kNoEndElement};
   SimpleHashTable m_table;  // QEntries by (routing qnr, 0), not owned
+  mutable QEntry* m_last_found = nullptr;  // the QEntry find returned last
   QEntry** m_entries = nullptr;
   uint32_t m_count = 0;
   uint16_t* m_ring = nullptr;

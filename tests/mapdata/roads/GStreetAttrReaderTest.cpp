@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "mapdata/StreetAttrFixture.h"
@@ -354,4 +355,51 @@ TEST(GStreetAttrReader, AllocationFailureGives1) {
   }
   GStreetAttrReader r;
   EXPECT_EQ(r.load(kQ14, b, 2, 40001), kOk);
+}
+
+// Records decoded once and kept read exactly as records decoded on each
+// call: speeds adjusted, the version-1 flag move, ferries; a reload starts
+// without them, and a kept copy that cannot be allocated changes nothing.
+TEST(GStreetAttrReader, KeptRecordsReadAsDecoded) {
+  const auto same = [](const GSegmentAttrPart& a, const GSegmentAttrPart& b) {
+    return a.id == b.id && a.direction == b.direction && a.coarser == b.coarser && a.end_qnr == b.end_qnr &&
+           a.heading == b.heading && a.length == b.length && a.access == b.access && a.flags == b.flags &&
+           a.speed_limit == b.speed_limit && a.average_speed == b.average_speed && a.lane_count == b.lane_count &&
+           std::equal(a.lane_pairs, a.lane_pairs + 8, b.lane_pairs) &&
+           std::equal(a.lane_flags, a.lane_flags + 4, b.lane_flags);
+  };
+  for (int8_t version : {1, 3}) {
+    SCOPED_TRACE(testing::Message() << "version " << int{version});
+    StreetAttrNode n = node(kQ14, version);
+    n.speed_limits.emplace();
+    n.average_speeds.emplace();
+    for (uint32_t i = 0; i < 300; ++i) {
+      const uint16_t flags = static_cast<uint16_t>((i * 37) & (version < 2 ? 0xFF : 0x1FFF));
+      const AttrRecordSpec rec = record(static_cast<uint8_t>(i % 4), 50 * (i % 200), flags);
+      const uint32_t limits[] = {0, 30, 50, 70};
+      n.add(seg(i < 200 ? 55 : 62, i < 200 ? i : i - 200), rec, limits[i % 4], i % 120);
+    }
+    GStreetAttrReader r;
+    ASSERT_EQ(n.load(r), kOk);
+    std::vector<GSegmentAttrPart> decoded(r.segment_count());
+    for (uint32_t i = 0; i < r.segment_count(); ++i) ASSERT_EQ(r.get(i, decoded[i]), kOk);
+    {
+      ScopedAllocFailure fail(0, 1);
+      EXPECT_FALSE(r.keep_decoded());
+    }
+    ASSERT_TRUE(r.keep_decoded());
+    for (uint32_t i = 0; i < r.segment_count(); ++i) {
+      GSegmentAttr a, f;
+      ASSERT_EQ(r.get(i, a), kOk);
+      ASSERT_EQ(r.find({n.spec.ids[i].index_word | kDirectionBit, n.spec.ids[i].qnr}, f), kOk);
+      EXPECT_TRUE(same(a, decoded[i])) << i;
+      EXPECT_TRUE(same(f, decoded[i])) << i;
+    }
+    GSegmentAttr a;
+    EXPECT_EQ(r.get(r.segment_count(), a), 1u);
+    EXPECT_EQ(r.find(seg(55, 200), a), 1u);
+    r.unload();
+    EXPECT_EQ(r.get(0, a), 1u);
+    EXPECT_FALSE(r.keep_decoded());
+  }
 }
