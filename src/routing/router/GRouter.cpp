@@ -53,6 +53,7 @@ GRouter::~GRouter() {
   delete m_forward_side;
   delete m_backward_side;
   delete m_cost_side;
+  delete m_walk_states;
   for (auto*& h : m_open) delete h;
   for (auto*& h : m_deferred) delete h;
   delete m_speed_patterns;

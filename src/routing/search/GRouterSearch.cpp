@@ -379,7 +379,10 @@ void GRouter::settle(Vertex* v, int32_t key, uint32_t direction) {
     drop(v, direction);
     return;
   }
-  if (QEntry* q = m_store.find(ve)) {
+  if (m_walk_states) {
+    if (set_predecessor(ve, pred, false, v->length, v->speed))
+      walk_state(ve, false)->closed |= static_cast<uint8_t>(1u << direction);
+  } else if (QEntry* q = m_store.find(ve)) {
     q->set_link(ve, pred, false, v->length, v->speed);
     // The settled-direction bit holds the search direction.
     q->mark_settled({(ve.index_word & ~kDirectionBit) | (direction ? kDirectionBit : 0), ve.qnr});
@@ -421,8 +424,7 @@ Vertex* GRouter::deferred_descent(uint32_t direction, int32_t& key) {
 
 void GRouter::reopen(const Vertex& v, const VertexEdge& c, uint32_t cost, int32_t g, uint32_t direction) {
   const ElementId x = c.to;
-  QEntry* q = m_store.find(x);
-  if (!q) return;
+  if (!m_walk_states && !m_store.find(x)) return;
   const uint32_t cx = compress_cost(static_cast<uint32_t>(std::min<int64_t>(int64_t{g} + cost, 0x7FFFFFFF)),
                                     m_time_mode != 0);
   if (cx >= stored_cost(x, direction)) return;
@@ -433,7 +435,7 @@ void GRouter::reopen(const Vertex& v, const VertexEdge& c, uint32_t cost, int32_
   bool rewritten = false;
   if (build_connections(temp, direction)) {
     for (VertexEdge* e = temp->first_edge; e && !rewritten; e = e->next)
-      if (same_segment(e->to, x) && q->set_link(x, v.element(), true, 0, 0)) {
+      if (same_segment(e->to, x) && set_predecessor(x, v.element(), true, 0, 0)) {
         store_cost(x, cx, direction);
         rewritten = true;
       }

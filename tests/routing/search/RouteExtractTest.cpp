@@ -5,16 +5,16 @@
 // budgets 1, 1000 and unbounded give one route. The counts go into the
 // test's properties.
 //
-// Known differences on foot: the graph store keeps one settled state, cost
-// and predecessor per element and search direction, not per way of
-// travelling it, so a walk that needs an element both ways can cost more
-// than the optimum or, rarely, not be found (monaco).
+// On foot every pair the reference connects is walked at the optimum's
+// cost; the pairs with an end nearest to a package-53 element are refused
+// at placement, by the router's start as by the reference's.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 
 #include "fixtures/ReferenceGraph.h"
+#include "mapdata/roads/RoadElementLookups.h"
 #include "routing/ConvertedExtracts.h"
 #include "routing/costs/RouterOptions.h"
 #include "routing/reference/PathCheck.h"
@@ -55,6 +55,17 @@ uint64_t inner_cost(const ReferenceGraph& g, const std::vector<zcore::ElementId>
   return sum;
 }
 
+// Whether an end of the pair lies nearest to a package-53 element, which
+// the pedestrian rule refuses as a start or target.
+bool ends_on_package53(zcore::GMapDataManager& manager, const zgeo_fixtures::RoutePair& pair) {
+  for (const zcore::PackedGeoCoordinate& p : {pair.a, pair.b}) {
+    zcore::ElementId e;
+    if (zcore::find_nearest_road_element(&manager, p, 0x1FF, e, nullptr, nullptr) == zcore::kOk && e.package() == 53)
+      return true;
+  }
+  return false;
+}
+
 double percentile(std::vector<double> v, double p) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
@@ -79,12 +90,20 @@ TEST_F(RouteExtractTest, RoutePairsAgainstTheReference) {
         ASSERT_EQ(graph.build(base, manager, bounds), zcore::kOk);
         zgeo_test::PathCheck check(&manager);
         uint32_t connected = 0, routed = 0, missed = 0, extra = 0, invalid = 0, exact = 0, budget_differs = 0;
-        uint32_t refused = 0;
+        uint32_t refused = 0, refused53 = 0, walked = 0;
         std::vector<double> ratios;  // route over optimum, car modes
         for (size_t i = 0; i < pairs.size(); ++i) {
           zcore::GRouter query(&manager);
-          if (ReferenceGraph::place(query, pairs[i].a, pairs[i].b, options) != zcore::kOk) {
+          const zcore::Status placed = ReferenceGraph::place(query, pairs[i].a, pairs[i].b, options);
+          if (placed != zcore::kOk) {
             ++refused;  // not placed, or refused on foot (package 53)
+            if (options == opt::kPedestrian && ends_on_package53(manager, pairs[i])) ++refused53;
+            zcore::GRouter router(&manager);
+            EXPECT_EQ(router.start(pairs[i].a, pairs[i].b, options, false, nullptr, nullptr, 0, nullptr, nullptr,
+                                   nullptr, nullptr),
+                      placed)
+                << "pair " << i;
+            EXPECT_TRUE(router.result_flags() & (st::kStartNotPlaced | st::kTargetNotPlaced)) << "pair " << i;
             continue;
           }
           const ReferenceGraph::Answer best = graph.dijkstra(query);
@@ -112,8 +131,9 @@ TEST_F(RouteExtractTest, RoutePairsAgainstTheReference) {
           }
           if (run.flags & st::kSameElement) continue;
           if (options == opt::kPedestrian) {
+            ++walked;
             exact += best.connected() && cost == best.cost;
-            EXPECT_GE(cost, best.cost) << "pair " << i;
+            EXPECT_EQ(cost, best.cost) << "pair " << i;
           } else if (!check.check(run.path).empty()) {
             ++invalid;
           } else if (best.connected()) {
@@ -125,19 +145,25 @@ TEST_F(RouteExtractTest, RoutePairsAgainstTheReference) {
         RecordProperty(key, "connected " + std::to_string(connected) + ", routed " + std::to_string(routed) +
                                 ", missed " + std::to_string(missed) + ", extra " + std::to_string(extra) +
                                 ", invalid " + std::to_string(invalid) + ", exact " + std::to_string(exact) +
-                                ", refused " + std::to_string(refused) + ", budget differs " +
+                                ", refused " + std::to_string(refused) + " (package 53: " +
+                                std::to_string(refused53) + "), budget differs " +
                                 std::to_string(budget_differs));
         if (!ratios.empty()) {
           std::printf("%s: route cost over the optimum: min %.3f, median %.3f, p95 %.3f, max %.3f (%zu routes)\n",
                       key.c_str(), percentile(ratios, 0), percentile(ratios, 0.5), percentile(ratios, 0.95),
                       percentile(ratios, 1.0), ratios.size());
         }
-        std::printf("%s: connected %u routed %u missed %u extra %u invalid %u exact %u refused %u budget %u\n",
-                    key.c_str(), connected, routed, missed, extra, invalid, exact, refused, budget_differs);
+        std::printf(
+            "%s: connected %u routed %u missed %u extra %u invalid %u exact %u/%u refused %u (package 53: %u) "
+            "budget %u\n",
+            key.c_str(), connected, routed, missed, extra, invalid, exact, walked, refused, refused53, budget_differs);
         EXPECT_EQ(budget_differs, 0u);
         EXPECT_EQ(extra, 0u) << "a route where the reference finds none";
-        if (options != opt::kPedestrian) {
-          EXPECT_EQ(missed, 0u);
+        EXPECT_EQ(missed, 0u);
+        if (options == opt::kPedestrian) {
+          EXPECT_EQ(exact, walked) << "every walk at the optimum's cost";
+          EXPECT_EQ(refused53, refused) << "on foot only the package-53 rule refuses a placed pair";
+        } else {
           EXPECT_LE(invalid * 50, routed) << "routes off the level-14 links (over the coarser networks)";
         }
       }
