@@ -319,6 +319,10 @@ class GRouter {
   // 0): in its walk state or its QEntry. False when it cannot be kept.
   bool set_predecessor(const ElementId& e, const ElementId& predecessor, bool reopening, uint32_t length,
                        uint32_t speed);
+  // A reopened element's new predecessor in a search direction: in that
+  // direction's side table when the other search settled it too, else as
+  // set_predecessor keeps it.
+  bool relink(const ElementId& e, const ElementId& predecessor, uint32_t direction);
   Status build_previous_table();
   // An element's stored length and speed in a search direction.
   std::pair<uint16_t, uint8_t> settled_length_and_speed(const ElementId& e, uint32_t direction) const;

@@ -435,7 +435,7 @@ void GRouter::reopen(const Vertex& v, const VertexEdge& c, uint32_t cost, int32_
   bool rewritten = false;
   if (build_connections(temp, direction)) {
     for (VertexEdge* e = temp->first_edge; e && !rewritten; e = e->next)
-      if (same_segment(e->to, x) && set_predecessor(x, v.element(), true, 0, 0)) {
+      if (same_segment(e->to, x) && relink(x, v.element(), direction)) {
         store_cost(x, cx, direction);
         rewritten = true;
       }
