@@ -5,6 +5,13 @@
 // budgets 1, 1000 and unbounded give one route. The counts go into the
 // test's properties.
 //
+// Known: a car route that climbed to the coarser networks can, rarely, step
+// between two elements the level-14 graph does not link (north-bayreuth,
+// 3 of 187: an element whose first point lies on a quad border has the
+// junction there filed in the neighbouring quad, which the level-14 links
+// of the element's own quad do not reach, while the coarser quads hold
+// both).
+//
 // On foot every pair the reference connects is walked at the optimum's
 // cost; the pairs with an end nearest to a package-53 element are refused
 // at placement, by the router's start as by the reference's.
@@ -90,7 +97,7 @@ TEST_F(RouteExtractTest, RoutePairsAgainstTheReference) {
         ASSERT_EQ(graph.build(base, manager, bounds), zcore::kOk);
         zgeo_test::PathCheck check(&manager);
         uint32_t connected = 0, routed = 0, missed = 0, extra = 0, invalid = 0, exact = 0, budget_differs = 0;
-        uint32_t refused = 0, refused53 = 0, walked = 0;
+        uint32_t refused = 0, refused53 = 0, walked = 0, off_graph = 0;
         std::vector<double> ratios;  // route over optimum, car modes
         for (size_t i = 0; i < pairs.size(); ++i) {
           zcore::GRouter query(&manager);
@@ -130,6 +137,10 @@ TEST_F(RouteExtractTest, RoutePairsAgainstTheReference) {
             continue;
           }
           if (run.flags & st::kSameElement) continue;
+          const std::string fault = graph.chain_fault(run.path);
+          off_graph += !fault.empty();
+          if (!fault.empty()) std::printf("%s %s pair %zu off the reference: %s\n", extract.c_str(), mode.c_str(), i,
+                                          fault.c_str());
           if (options == opt::kPedestrian) {
             ++walked;
             exact += best.connected() && cost == best.cost;
@@ -144,7 +155,8 @@ TEST_F(RouteExtractTest, RoutePairsAgainstTheReference) {
         const std::string key = extract + " " + mode;
         RecordProperty(key, "connected " + std::to_string(connected) + ", routed " + std::to_string(routed) +
                                 ", missed " + std::to_string(missed) + ", extra " + std::to_string(extra) +
-                                ", invalid " + std::to_string(invalid) + ", exact " + std::to_string(exact) +
+                                ", invalid " + std::to_string(invalid) + ", off the reference " +
+                                std::to_string(off_graph) + ", exact " + std::to_string(exact) +
                                 ", refused " + std::to_string(refused) + " (package 53: " +
                                 std::to_string(refused53) + "), budget differs " +
                                 std::to_string(budget_differs));
@@ -154,17 +166,20 @@ TEST_F(RouteExtractTest, RoutePairsAgainstTheReference) {
                       percentile(ratios, 1.0), ratios.size());
         }
         std::printf(
-            "%s: connected %u routed %u missed %u extra %u invalid %u exact %u/%u refused %u (package 53: %u) "
-            "budget %u\n",
-            key.c_str(), connected, routed, missed, extra, invalid, exact, walked, refused, refused53, budget_differs);
+            "%s: connected %u routed %u missed %u extra %u invalid %u off the reference %u exact %u/%u refused %u "
+            "(package 53: %u) budget %u\n",
+            key.c_str(), connected, routed, missed, extra, invalid, off_graph, exact, walked, refused, refused53,
+            budget_differs);
         EXPECT_EQ(budget_differs, 0u);
         EXPECT_EQ(extra, 0u) << "a route where the reference finds none";
         EXPECT_EQ(missed, 0u);
         if (options == opt::kPedestrian) {
           EXPECT_EQ(exact, walked) << "every walk at the optimum's cost";
           EXPECT_EQ(refused53, refused) << "on foot only the package-53 rule refuses a placed pair";
+          EXPECT_EQ(off_graph, 0u) << "walks are chains of the reference's edges";
         } else {
           EXPECT_LE(invalid * 50, routed) << "routes off the level-14 links (over the coarser networks)";
+          EXPECT_LE(off_graph * 50, routed) << "routes off the reference's edges (over the coarser networks)";
         }
       }
     });
