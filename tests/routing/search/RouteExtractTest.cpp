@@ -25,6 +25,7 @@
 #include "routing/ConvertedExtracts.h"
 #include "routing/costs/RouterOptions.h"
 #include "routing/reference/PathCheck.h"
+#include "routing/search/RouteCosts.h"
 #include "routing/search/RouteRun.h"
 
 namespace {
@@ -32,35 +33,6 @@ namespace {
 using zgeo_fixtures::ReferenceGraph;
 namespace st = zcore::route_status;
 namespace opt = zcore::router_option;
-
-// A path's cost over the reference's own edges between its first and its
-// last element, the route's heading penalty left out: the cheapest edge
-// from each element to the next, or a through path's edge to the element
-// after its run. 0 when a step has no edge. It prices the start and target
-// elements' own edges in full, not in part, so a route leaving the start
-// the other way can come out below the optimum (down to 0.8): the ratios
-// are figures, not a bound.
-uint64_t inner_cost(const ReferenceGraph& g, const std::vector<zcore::ElementId>& path) {
-  uint64_t sum = 0;
-  for (size_t i = 0; i + 1 < path.size();) {
-    const uint32_t v = g.vertex_of(path[i]);
-    if (v == ReferenceGraph::kNone) return 0;
-    size_t next = 0;
-    uint32_t best = ~0u;
-    for (size_t j = i + 1; j < path.size() && j <= i + 33 && best == ~0u; ++j) {
-      const uint32_t w = g.vertex_of(path[j]);
-      for (uint32_t e = g.first_edge(v); w != ReferenceGraph::kNone && e < g.first_edge(v + 1); ++e)
-        if (g.head(e) == w && g.cost(e) < best) {
-          best = g.cost(e);
-          next = j;
-        }
-    }
-    if (best == ~0u) return 0;
-    sum += best;
-    i = next;
-  }
-  return sum;
-}
 
 // Whether an end of the pair lies nearest to a package-53 element, which
 // the pedestrian rule refuses as a start or target.
@@ -71,12 +43,6 @@ bool ends_on_package53(zcore::GMapDataManager& manager, const zgeo_fixtures::Rou
       return true;
   }
   return false;
-}
-
-double percentile(std::vector<double> v, double p) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[static_cast<size_t>(p * static_cast<double>(v.size() - 1))];
 }
 
 class RouteExtractTest : public zgeo_test::ConvertedExtracts<RouteExtractTest> {};
@@ -148,7 +114,7 @@ TEST_F(RouteExtractTest, RoutePairsAgainstTheReference) {
           } else if (!check.check(run.path).empty()) {
             ++invalid;
           } else if (best.connected()) {
-            const uint64_t mine = inner_cost(graph, run.path), optimum = inner_cost(graph, best.path);
+            const uint64_t mine = zgeo_test::inner_cost(graph, run.path), optimum = zgeo_test::inner_cost(graph, best.path);
             if (mine && optimum) ratios.push_back(static_cast<double>(mine) / static_cast<double>(optimum));
           }
         }
@@ -162,8 +128,8 @@ TEST_F(RouteExtractTest, RoutePairsAgainstTheReference) {
                                 std::to_string(budget_differs));
         if (!ratios.empty()) {
           std::printf("%s: route cost over the optimum: min %.3f, median %.3f, p95 %.3f, max %.3f (%zu routes)\n",
-                      key.c_str(), percentile(ratios, 0), percentile(ratios, 0.5), percentile(ratios, 0.95),
-                      percentile(ratios, 1.0), ratios.size());
+                      key.c_str(), zgeo_test::percentile(ratios, 0), zgeo_test::percentile(ratios, 0.5), zgeo_test::percentile(ratios, 0.95),
+                      zgeo_test::percentile(ratios, 1.0), ratios.size());
         }
         std::printf(
             "%s: connected %u routed %u missed %u extra %u invalid %u off the reference %u exact %u/%u refused %u "
