@@ -299,6 +299,7 @@ class GRouter {
                       uint32_t start_parameter, const GDateTime* departure);
   bool expand(uint32_t direction, uint32_t& budget);
   void settle(Vertex* v, int32_t key, uint32_t direction);
+  void settle_vias(const Vertex& v, uint32_t direction);
   void drop(Vertex* v, uint32_t direction);
   bool work_left(uint32_t direction) const;
   uint32_t h_of(const Vertex& v, uint32_t direction) const;
@@ -397,6 +398,8 @@ class GRouter {
   SimpleHashTable* m_backward_side = nullptr;
   SimpleHashTable* m_cost_side = nullptr;
   SimpleHashTable* m_walk_states = nullptr;
+  // Through-path inner elements settled behind the via marker.
+  SimpleHashTable* m_via_links = nullptr;
   QEntryStorage m_store;
   uint8_t m_start_slot_bits = 0;
   ElementId m_start_slot_predecessor[4];

@@ -360,6 +360,7 @@ void GRouter::settle(Vertex* v, int32_t key, uint32_t direction) {
     m_target_slot_cost[slot] = gc;
     m_target_slot_bits |= static_cast<uint8_t>(1u << slot);
   }
+  settle_vias(*v, direction);
   store_cost(ve, gc, direction);
   const bool touching = !m_contacts[0].empty() || !m_contacts[1].empty();
   if (touching && is_closed(ve, 1 - direction)) {
@@ -388,6 +389,36 @@ void GRouter::settle(Vertex* v, int32_t key, uint32_t direction) {
     q->mark_settled({(ve.index_word & ~kDirectionBit) | (direction ? kDirectionBit : 0), ve.qnr});
   }
   drop(v, direction);
+}
+
+// The inner elements of the through path that reached V were driven with
+// it: each not yet settled is settled at cost 0 behind the via marker, so
+// no search enters it on its own.
+void GRouter::settle_vias(const Vertex& v, uint32_t direction) {
+  if (!m_through_paths || m_walk_states) return;
+  const ElementId ve = v.element();
+  const auto* tp = static_cast<const maneuverEntry*>(m_through_paths->find({ve.index_word, ve.qnr}));
+  if (!tp || tp->predecessor != (direction ? v.backward_predecessor : v.forward_predecessor)) return;
+  const ElementId marker{kViaMarker | (ve.index_word & kGraphLevelMask), ve.qnr};
+  for (uint32_t i = 0; i < tp->vias.size(); ++i) {
+    const ViaElement& via = tp->vias[i];
+    const ElementId x{(via.index_word & kSegmentMask) | (ve.index_word & kGraphLevelMask), via.qnr};
+    QEntry* q = m_store.find(x);
+    if (!q || !q->is_valid(x) || q->is_settled(x) || at_start_or_target(x)) continue;
+    // The marker is no element, so the link lives beside the QEntry.
+    if (!m_via_links) {
+      m_via_links = new (std::nothrow) SimpleHashTable(SimpleHashTable::Buckets::kMixed);
+      if (!m_via_links) return;
+      m_via_links->init(64);
+      m_via_links->set_owns_entries(true);
+    }
+    auto* link = static_cast<bidirFromEntry*>(m_via_links->find({x.index_word, x.qnr}));
+    if (!link && (link = new (std::nothrow) bidirFromEntry(x))) m_via_links->insert(link);
+    if (!link) return;
+    link->predecessor = marker;
+    store_cost(x, 0, direction);
+    q->mark_settled({x.index_word | (direction ? kDirectionBit : 0), x.qnr});
+  }
 }
 
 Vertex* GRouter::deferred_descent(uint32_t direction, int32_t& key) {

@@ -135,6 +135,12 @@ ElementId GRouter::predecessor(const ElementId& element, uint32_t direction) con
     const WalkState* w = walk_state(element);
     return w ? w->predecessor : ElementId{};
   }
+  if (m_via_links) {
+    const ElementId e = element.segment();
+    if (const auto* link = static_cast<const bidirFromEntry*>(
+            m_via_links->find({e.index_word | (element.index_word & kGraphLevelMask), e.qnr})))
+      return link->predecessor;
+  }
   const QEntry* q = m_store.find(element);
   return q ? q->link_of(element) : ElementId{};
 }
@@ -185,7 +191,7 @@ void GRouter::release_search() {
     delete m_previous_table;
     m_previous_table = nullptr;
   }
-  for (SimpleHashTable** t : {&m_forward_side, &m_backward_side, &m_cost_side, &m_walk_states}) {
+  for (SimpleHashTable** t : {&m_forward_side, &m_backward_side, &m_cost_side, &m_walk_states, &m_via_links}) {
     delete *t;
     *t = nullptr;
   }

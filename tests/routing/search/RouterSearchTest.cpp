@@ -258,6 +258,13 @@ TEST_F(RouterSearchTest, ThroughPathViasInDrivingOrder) {
   EXPECT_EQ(run.speeds[1], 50);
   EXPECT_EQ(run.speeds[2], 50);
   EXPECT_EQ(run.speeds[3], 30) << "the speed of the element the path left";
+  // the inner elements were settled with the path, behind the via marker
+  for (const ElementId& via : {v1, v2, v3}) {
+    SCOPED_TRACE(via.index_word);
+    EXPECT_TRUE(router->is_closed(via, 0));
+    EXPECT_EQ(router->stored_cost(via, 0), 0u);
+    EXPECT_EQ(router->predecessor(via, 0).index_word & 0xFFFF, zcore::kViaMarker);
+  }
 }
 
 }  // namespace
