@@ -324,6 +324,9 @@ class GRouter {
   // direction's side table when the other search settled it too, else as
   // set_predecessor keeps it.
   bool relink(const ElementId& e, const ElementId& predecessor, uint32_t direction);
+  // An element's entry in a predecessor side table, the table made on first
+  // use; null when memory is short.
+  static bidirFromEntry* from_entry(SimpleHashTable*& table, const ElementId& e);
   Status build_previous_table();
   // An element's stored length and speed in a search direction.
   std::pair<uint16_t, uint8_t> settled_length_and_speed(const ElementId& e, uint32_t direction) const;

@@ -365,18 +365,7 @@ void GRouter::settle(Vertex* v, int32_t key, uint32_t direction) {
   const bool touching = !m_contacts[0].empty() || !m_contacts[1].empty();
   if (touching && is_closed(ve, 1 - direction)) {
     SimpleHashTable*& side = !m_contacts[0].empty() ? m_forward_side : m_backward_side;
-    if (!side) {
-      side = new (std::nothrow) SimpleHashTable(SimpleHashTable::Buckets::kMixed);
-      if (side) {
-        side->init(1024);
-        side->set_owns_entries(true);
-      }
-    }
-    if (side) {
-      auto* entry = static_cast<bidirFromEntry*>(side->find({ve.index_word, ve.qnr}));
-      if (!entry && (entry = new (std::nothrow) bidirFromEntry(ve))) side->insert(entry);
-      if (entry) entry->predecessor = pred;
-    }
+    if (bidirFromEntry* entry = from_entry(side, ve)) entry->predecessor = pred;
     drop(v, direction);
     return;
   }
@@ -406,14 +395,7 @@ void GRouter::settle_vias(const Vertex& v, uint32_t direction) {
     QEntry* q = m_store.find(x);
     if (!q || !q->is_valid(x) || q->is_settled(x) || at_start_or_target(x)) continue;
     // The marker is no element, so the link lives beside the QEntry.
-    if (!m_via_links) {
-      m_via_links = new (std::nothrow) SimpleHashTable(SimpleHashTable::Buckets::kMixed);
-      if (!m_via_links) return;
-      m_via_links->init(64);
-      m_via_links->set_owns_entries(true);
-    }
-    auto* link = static_cast<bidirFromEntry*>(m_via_links->find({x.index_word, x.qnr}));
-    if (!link && (link = new (std::nothrow) bidirFromEntry(x))) m_via_links->insert(link);
+    bidirFromEntry* link = from_entry(m_via_links, x);
     if (!link) return;
     link->predecessor = marker;
     store_cost(x, 0, direction);

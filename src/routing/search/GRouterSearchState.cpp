@@ -49,19 +49,23 @@ bool GRouter::set_predecessor(const ElementId& e, const ElementId& predecessor, 
   return q && q->set_link(e, predecessor, reopening, length, speed);
 }
 
+GRouter::bidirFromEntry* GRouter::from_entry(SimpleHashTable*& table, const ElementId& e) {
+  if (!table) {
+    table = new (std::nothrow) SimpleHashTable(SimpleHashTable::Buckets::kMixed);
+    if (!table) return nullptr;
+    table->init(1024);
+    table->set_owns_entries(true);
+  }
+  auto* entry = static_cast<bidirFromEntry*>(table->find({e.index_word, e.qnr}));
+  if (!entry && (entry = new (std::nothrow) bidirFromEntry(e))) table->insert(entry);
+  return entry;
+}
+
 bool GRouter::relink(const ElementId& e, const ElementId& predecessor, uint32_t direction) {
   const bool touching = !m_contacts[0].empty() || !m_contacts[1].empty();
   if (!touching || at_start_or_target(e) || !is_closed(e, 1 - direction)) return set_predecessor(e, predecessor, true, 0, 0);
   // Settled by both searches: the QEntry's link belongs to the other one.
-  SimpleHashTable*& side = direction ? m_backward_side : m_forward_side;
-  if (!side) {
-    side = new (std::nothrow) SimpleHashTable(SimpleHashTable::Buckets::kMixed);
-    if (!side) return false;
-    side->init(1024);
-    side->set_owns_entries(true);
-  }
-  auto* entry = static_cast<bidirFromEntry*>(side->find({e.index_word, e.qnr}));
-  if (!entry && (entry = new (std::nothrow) bidirFromEntry(e))) side->insert(entry);
+  bidirFromEntry* entry = from_entry(direction ? m_backward_side : m_forward_side, e);
   if (!entry) return false;
   entry->predecessor = predecessor;
   return true;
