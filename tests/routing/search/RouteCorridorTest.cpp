@@ -92,8 +92,11 @@ Tally route_pairs(zcore::GMapDataManager& manager, const std::vector<zgeo_fixtur
       continue;
     }
     if (run.flags & st::kSameElement || !best.connected()) continue;
-    const uint64_t mine = zgeo_test::inner_cost(graph, run.path), optimum = zgeo_test::inner_cost(graph, best.path);
-    if (mine && optimum) t.ratios.push_back(static_cast<double>(mine) / static_cast<double>(optimum));
+    uint64_t priced = 0;
+    if (graph.chain_fault(run.path, &priced).empty()) {
+      EXPECT_GE(priced, best.cost) << "pair " << i << ": a route below the optimum";
+      t.ratios.push_back(static_cast<double>(priced) / static_cast<double>(best.cost));
+    }
   }
   return t;
 }

@@ -103,7 +103,8 @@ TEST_F(RouteExtractTest, RoutePairsAgainstTheReference) {
             continue;
           }
           if (run.flags & st::kSameElement) continue;
-          const std::string fault = graph.chain_fault(run.path);
+          uint64_t priced = 0;
+          const std::string fault = graph.chain_fault(run.path, &priced);
           off_graph += !fault.empty();
           if (!fault.empty()) std::printf("%s %s pair %zu off the reference: %s\n", extract.c_str(), mode.c_str(), i,
                                           fault.c_str());
@@ -111,11 +112,15 @@ TEST_F(RouteExtractTest, RoutePairsAgainstTheReference) {
             ++walked;
             exact += best.connected() && cost == best.cost;
             EXPECT_EQ(cost, best.cost) << "pair " << i;
-          } else if (!check.check(run.path).empty()) {
-            ++invalid;
-          } else if (best.connected()) {
-            const uint64_t mine = zgeo_test::inner_cost(graph, run.path), optimum = zgeo_test::inner_cost(graph, best.path);
-            if (mine && optimum) ratios.push_back(static_cast<double>(mine) / static_cast<double>(optimum));
+            if (fault.empty()) {
+              EXPECT_EQ(priced, best.cost) << "pair " << i << ": the walk priced over the reference";
+            }
+          } else {
+            invalid += !check.check(run.path).empty();
+            if (best.connected() && fault.empty()) {
+              EXPECT_GE(priced, best.cost) << "pair " << i << ": a route below the optimum";
+              ratios.push_back(static_cast<double>(priced) / static_cast<double>(best.cost));
+            }
           }
         }
         const std::string key = extract + " " + mode;

@@ -89,7 +89,15 @@ TEST_F(RouteReferenceTest, GeneratedGridsAgainstTheReference) {
         ASSERT_EQ(run.flags & (st::kFound | st::kExhausted), st::kFound) << "pair " << k;
         ++found;
         if (run.flags & st::kSameElement) continue;
-        const std::string fault = graph.chain_fault(run.path);
+        uint64_t priced = 0;
+        const std::string fault = graph.chain_fault(run.path, &priced);
+        if (fault.empty()) {
+          // priced as the query prices it: never below the optimum, on foot at it
+          EXPECT_GE(priced, best.cost) << "pair " << k;
+          if (mode.options == opt::kPedestrian) {
+            EXPECT_EQ(priced, best.cost) << "pair " << k;
+          }
+        }
         off_graph += !fault.empty();
         if (!fault.empty()) {
           // Known, as for the map-data check below: only over the highways.
