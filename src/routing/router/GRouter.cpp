@@ -53,6 +53,8 @@ GRouter::~GRouter() {
   delete m_forward_side;
   delete m_backward_side;
   delete m_cost_side;
+  delete m_walk_states;
+  delete m_via_links;
   for (auto*& h : m_open) delete h;
   for (auto*& h : m_deferred) delete h;
   delete m_speed_patterns;

@@ -75,6 +75,20 @@ class GRouter {
     ~bidirValueEntry() override = default;
     uint32_t cost = 0;
   };
+  // The search state of one way of walking an element. On foot every
+  // element is walked both ways, and each way ends at another junction, so
+  // a pedestrian search keeps its settled state, cost, predecessor, length
+  // and speed per element and direction bit (one state per element would
+  // close the way not yet walked and miss the optimum).
+  struct WalkState : SimpleHashTable::Entry, HeapEntry {
+    explicit WalkState(const ElementId& e) : Entry(e.index_word, e.qnr) {}
+    ~WalkState() override = default;
+    ElementId predecessor{0, 0xFFFFFFFF};
+    uint32_t cost[2] = {0, 0};
+    uint16_t length = 0;
+    uint8_t speed = 0;
+    uint8_t closed = 0;  // bit d: settled in search direction d
+  };
   struct PreviousRouteRecord {
     ElementId element;
     uint8_t direction = 0;
@@ -285,6 +299,7 @@ class GRouter {
                       uint32_t start_parameter, const GDateTime* departure);
   bool expand(uint32_t direction, uint32_t& budget);
   void settle(Vertex* v, int32_t key, uint32_t direction);
+  void settle_vias(const Vertex& v, uint32_t direction);
   void drop(Vertex* v, uint32_t direction);
   bool work_left(uint32_t direction) const;
   uint32_t h_of(const Vertex& v, uint32_t direction) const;
@@ -297,6 +312,21 @@ class GRouter {
     return same_segment(e, m_start_element) || same_segment(e, m_target_element);
   }
   int slot_of(const ElementId& e, uint32_t direction, bool& target) const;
+  // The walk state of an element way (pedestrian searches), made when asked
+  // and missing; null outside pedestrian searches or when memory is short.
+  WalkState* walk_state(const ElementId& e, bool make);
+  const WalkState* walk_state(const ElementId& e) const;
+  // Records an element's predecessor (with its length and speed when not
+  // 0): in its walk state or its QEntry. False when it cannot be kept.
+  bool set_predecessor(const ElementId& e, const ElementId& predecessor, bool reopening, uint32_t length,
+                       uint32_t speed);
+  // A reopened element's new predecessor in a search direction: in that
+  // direction's side table when the other search settled it too, else as
+  // set_predecessor keeps it.
+  bool relink(const ElementId& e, const ElementId& predecessor, uint32_t direction);
+  // An element's entry in a predecessor side table, the table made on first
+  // use; null when memory is short.
+  static bidirFromEntry* from_entry(SimpleHashTable*& table, const ElementId& e);
   Status build_previous_table();
   // An element's stored length and speed in a search direction.
   std::pair<uint16_t, uint8_t> settled_length_and_speed(const ElementId& e, uint32_t direction) const;
@@ -371,6 +401,9 @@ class GRouter {
   SimpleHashTable* m_forward_side = nullptr;
   SimpleHashTable* m_backward_side = nullptr;
   SimpleHashTable* m_cost_side = nullptr;
+  SimpleHashTable* m_walk_states = nullptr;
+  // Through-path inner elements settled behind the via marker.
+  SimpleHashTable* m_via_links = nullptr;
   QEntryStorage m_store;
   uint8_t m_start_slot_bits = 0;
   ElementId m_start_slot_predecessor[4];

@@ -360,31 +360,47 @@ void GRouter::settle(Vertex* v, int32_t key, uint32_t direction) {
     m_target_slot_cost[slot] = gc;
     m_target_slot_bits |= static_cast<uint8_t>(1u << slot);
   }
+  settle_vias(*v, direction);
   store_cost(ve, gc, direction);
   const bool touching = !m_contacts[0].empty() || !m_contacts[1].empty();
   if (touching && is_closed(ve, 1 - direction)) {
     SimpleHashTable*& side = !m_contacts[0].empty() ? m_forward_side : m_backward_side;
-    if (!side) {
-      side = new (std::nothrow) SimpleHashTable(SimpleHashTable::Buckets::kMixed);
-      if (side) {
-        side->init(1024);
-        side->set_owns_entries(true);
-      }
-    }
-    if (side) {
-      auto* entry = static_cast<bidirFromEntry*>(side->find({ve.index_word, ve.qnr}));
-      if (!entry && (entry = new (std::nothrow) bidirFromEntry(ve))) side->insert(entry);
-      if (entry) entry->predecessor = pred;
-    }
+    if (bidirFromEntry* entry = from_entry(side, ve)) entry->predecessor = pred;
     drop(v, direction);
     return;
   }
-  if (QEntry* q = m_store.find(ve)) {
+  if (m_walk_states) {
+    if (set_predecessor(ve, pred, false, v->length, v->speed))
+      walk_state(ve, false)->closed |= static_cast<uint8_t>(1u << direction);
+  } else if (QEntry* q = m_store.find(ve)) {
     q->set_link(ve, pred, false, v->length, v->speed);
     // The settled-direction bit holds the search direction.
     q->mark_settled({(ve.index_word & ~kDirectionBit) | (direction ? kDirectionBit : 0), ve.qnr});
   }
   drop(v, direction);
+}
+
+// The inner elements of the through path that reached V were driven with
+// it: each not yet settled is settled at cost 0 behind the via marker, so
+// no search enters it on its own.
+void GRouter::settle_vias(const Vertex& v, uint32_t direction) {
+  if (!m_through_paths || m_walk_states) return;
+  const ElementId ve = v.element();
+  const auto* tp = static_cast<const maneuverEntry*>(m_through_paths->find({ve.index_word, ve.qnr}));
+  if (!tp || tp->predecessor != (direction ? v.backward_predecessor : v.forward_predecessor)) return;
+  const ElementId marker{kViaMarker | (ve.index_word & kGraphLevelMask), ve.qnr};
+  for (uint32_t i = 0; i < tp->vias.size(); ++i) {
+    const ViaElement& via = tp->vias[i];
+    const ElementId x{(via.index_word & kSegmentMask) | (ve.index_word & kGraphLevelMask), via.qnr};
+    QEntry* q = m_store.find(x);
+    if (!q || !q->is_valid(x) || q->is_settled(x) || at_start_or_target(x)) continue;
+    // The marker is no element, so the link lives beside the QEntry.
+    bidirFromEntry* link = from_entry(m_via_links, x);
+    if (!link) return;
+    link->predecessor = marker;
+    store_cost(x, 0, direction);
+    q->mark_settled({x.index_word | (direction ? kDirectionBit : 0), x.qnr});
+  }
 }
 
 Vertex* GRouter::deferred_descent(uint32_t direction, int32_t& key) {
@@ -421,8 +437,7 @@ Vertex* GRouter::deferred_descent(uint32_t direction, int32_t& key) {
 
 void GRouter::reopen(const Vertex& v, const VertexEdge& c, uint32_t cost, int32_t g, uint32_t direction) {
   const ElementId x = c.to;
-  QEntry* q = m_store.find(x);
-  if (!q) return;
+  if (!m_walk_states && !m_store.find(x)) return;
   const uint32_t cx = compress_cost(static_cast<uint32_t>(std::min<int64_t>(int64_t{g} + cost, 0x7FFFFFFF)),
                                     m_time_mode != 0);
   if (cx >= stored_cost(x, direction)) return;
@@ -433,7 +448,7 @@ void GRouter::reopen(const Vertex& v, const VertexEdge& c, uint32_t cost, int32_
   bool rewritten = false;
   if (build_connections(temp, direction)) {
     for (VertexEdge* e = temp->first_edge; e && !rewritten; e = e->next)
-      if (same_segment(e->to, x) && q->set_link(x, v.element(), true, 0, 0)) {
+      if (same_segment(e->to, x) && relink(x, v.element(), direction)) {
         store_cost(x, cx, direction);
         rewritten = true;
       }

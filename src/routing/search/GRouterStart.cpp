@@ -60,6 +60,12 @@ Status GRouter::start_search(bool reroute, const ElementId* start_element, const
   if (!m_reroute && (m_options & kCorridor) && !(m_options & (kPedestrian | kAvoidHighways)))
     setup_corridor(start_parameter);
 
+  if (m_pedestrian) {
+    m_walk_states = new (std::nothrow) SimpleHashTable(SimpleHashTable::Buckets::kMixed);
+    if (!m_walk_states) return kOutOfMemory;
+    m_walk_states->init(kTableBuckets);
+    m_walk_states->set_owns_entries(true);
+  }
   m_settled_count = 0;
   m_elapsed_ms = 0;
   QEntry* start_q = m_store.get({0, m_start_quad}, m_manager);

@@ -5,19 +5,27 @@
 // budgets 1, 1000 and unbounded give one route. The counts go into the
 // test's properties.
 //
-// Known differences on foot: the graph store keeps one settled state, cost
-// and predecessor per element and search direction, not per way of
-// travelling it, so a walk that needs an element both ways can cost more
-// than the optimum or, rarely, not be found (monaco).
+// Known: a car route that climbed to the coarser networks can, rarely, step
+// between two elements the level-14 graph does not link (north-bayreuth,
+// 3 of 187: an element whose first point lies on a quad border has the
+// junction there filed in the neighbouring quad, which the level-14 links
+// of the element's own quad do not reach, while the coarser quads hold
+// both).
+//
+// On foot every pair the reference connects is walked at the optimum's
+// cost; the pairs with an end nearest to a package-53 element are refused
+// at placement, by the router's start as by the reference's.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 
 #include "fixtures/ReferenceGraph.h"
+#include "mapdata/roads/RoadElementLookups.h"
 #include "routing/ConvertedExtracts.h"
 #include "routing/costs/RouterOptions.h"
 #include "routing/reference/PathCheck.h"
+#include "routing/search/RouteCosts.h"
 #include "routing/search/RouteRun.h"
 
 namespace {
@@ -26,39 +34,15 @@ using zgeo_fixtures::ReferenceGraph;
 namespace st = zcore::route_status;
 namespace opt = zcore::router_option;
 
-// A path's cost over the reference's own edges between its first and its
-// last element, the route's heading penalty left out: the cheapest edge
-// from each element to the next, or a through path's edge to the element
-// after its run. 0 when a step has no edge. It prices the start and target
-// elements' own edges in full, not in part, so a route leaving the start
-// the other way can come out below the optimum (down to 0.8): the ratios
-// are figures, not a bound.
-uint64_t inner_cost(const ReferenceGraph& g, const std::vector<zcore::ElementId>& path) {
-  uint64_t sum = 0;
-  for (size_t i = 0; i + 1 < path.size();) {
-    const uint32_t v = g.vertex_of(path[i]);
-    if (v == ReferenceGraph::kNone) return 0;
-    size_t next = 0;
-    uint32_t best = ~0u;
-    for (size_t j = i + 1; j < path.size() && j <= i + 33 && best == ~0u; ++j) {
-      const uint32_t w = g.vertex_of(path[j]);
-      for (uint32_t e = g.first_edge(v); w != ReferenceGraph::kNone && e < g.first_edge(v + 1); ++e)
-        if (g.head(e) == w && g.cost(e) < best) {
-          best = g.cost(e);
-          next = j;
-        }
-    }
-    if (best == ~0u) return 0;
-    sum += best;
-    i = next;
+// Whether an end of the pair lies nearest to a package-53 element, which
+// the pedestrian rule refuses as a start or target.
+bool ends_on_package53(zcore::GMapDataManager& manager, const zgeo_fixtures::RoutePair& pair) {
+  for (const zcore::PackedGeoCoordinate& p : {pair.a, pair.b}) {
+    zcore::ElementId e;
+    if (zcore::find_nearest_road_element(&manager, p, 0x1FF, e, nullptr, nullptr) == zcore::kOk && e.package() == 53)
+      return true;
   }
-  return sum;
-}
-
-double percentile(std::vector<double> v, double p) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[static_cast<size_t>(p * static_cast<double>(v.size() - 1))];
+  return false;
 }
 
 class RouteExtractTest : public zgeo_test::ConvertedExtracts<RouteExtractTest> {};
@@ -79,12 +63,20 @@ TEST_F(RouteExtractTest, RoutePairsAgainstTheReference) {
         ASSERT_EQ(graph.build(base, manager, bounds), zcore::kOk);
         zgeo_test::PathCheck check(&manager);
         uint32_t connected = 0, routed = 0, missed = 0, extra = 0, invalid = 0, exact = 0, budget_differs = 0;
-        uint32_t refused = 0;
+        uint32_t refused = 0, refused53 = 0, walked = 0, off_graph = 0;
         std::vector<double> ratios;  // route over optimum, car modes
         for (size_t i = 0; i < pairs.size(); ++i) {
           zcore::GRouter query(&manager);
-          if (ReferenceGraph::place(query, pairs[i].a, pairs[i].b, options) != zcore::kOk) {
+          const zcore::Status placed = ReferenceGraph::place(query, pairs[i].a, pairs[i].b, options);
+          if (placed != zcore::kOk) {
             ++refused;  // not placed, or refused on foot (package 53)
+            if (options == opt::kPedestrian && ends_on_package53(manager, pairs[i])) ++refused53;
+            zcore::GRouter router(&manager);
+            EXPECT_EQ(router.start(pairs[i].a, pairs[i].b, options, false, nullptr, nullptr, 0, nullptr, nullptr,
+                                   nullptr, nullptr),
+                      placed)
+                << "pair " << i;
+            EXPECT_TRUE(router.result_flags() & (st::kStartNotPlaced | st::kTargetNotPlaced)) << "pair " << i;
             continue;
           }
           const ReferenceGraph::Answer best = graph.dijkstra(query);
@@ -111,34 +103,54 @@ TEST_F(RouteExtractTest, RoutePairsAgainstTheReference) {
             continue;
           }
           if (run.flags & st::kSameElement) continue;
+          uint64_t priced = 0;
+          const std::string fault = graph.chain_fault(run.path, &priced);
+          off_graph += !fault.empty();
+          if (!fault.empty()) std::printf("%s %s pair %zu off the reference: %s\n", extract.c_str(), mode.c_str(), i,
+                                          fault.c_str());
           if (options == opt::kPedestrian) {
+            ++walked;
             exact += best.connected() && cost == best.cost;
-            EXPECT_GE(cost, best.cost) << "pair " << i;
-          } else if (!check.check(run.path).empty()) {
-            ++invalid;
-          } else if (best.connected()) {
-            const uint64_t mine = inner_cost(graph, run.path), optimum = inner_cost(graph, best.path);
-            if (mine && optimum) ratios.push_back(static_cast<double>(mine) / static_cast<double>(optimum));
+            EXPECT_EQ(cost, best.cost) << "pair " << i;
+            if (fault.empty()) {
+              EXPECT_EQ(priced, best.cost) << "pair " << i << ": the walk priced over the reference";
+            }
+          } else {
+            invalid += !check.check(run.path).empty();
+            if (best.connected() && fault.empty()) {
+              EXPECT_GE(priced, best.cost) << "pair " << i << ": a route below the optimum";
+              ratios.push_back(static_cast<double>(priced) / static_cast<double>(best.cost));
+            }
           }
         }
         const std::string key = extract + " " + mode;
         RecordProperty(key, "connected " + std::to_string(connected) + ", routed " + std::to_string(routed) +
                                 ", missed " + std::to_string(missed) + ", extra " + std::to_string(extra) +
-                                ", invalid " + std::to_string(invalid) + ", exact " + std::to_string(exact) +
-                                ", refused " + std::to_string(refused) + ", budget differs " +
+                                ", invalid " + std::to_string(invalid) + ", off the reference " +
+                                std::to_string(off_graph) + ", exact " + std::to_string(exact) +
+                                ", refused " + std::to_string(refused) + " (package 53: " +
+                                std::to_string(refused53) + "), budget differs " +
                                 std::to_string(budget_differs));
         if (!ratios.empty()) {
           std::printf("%s: route cost over the optimum: min %.3f, median %.3f, p95 %.3f, max %.3f (%zu routes)\n",
-                      key.c_str(), percentile(ratios, 0), percentile(ratios, 0.5), percentile(ratios, 0.95),
-                      percentile(ratios, 1.0), ratios.size());
+                      key.c_str(), zgeo_test::percentile(ratios, 0), zgeo_test::percentile(ratios, 0.5), zgeo_test::percentile(ratios, 0.95),
+                      zgeo_test::percentile(ratios, 1.0), ratios.size());
         }
-        std::printf("%s: connected %u routed %u missed %u extra %u invalid %u exact %u refused %u budget %u\n",
-                    key.c_str(), connected, routed, missed, extra, invalid, exact, refused, budget_differs);
+        std::printf(
+            "%s: connected %u routed %u missed %u extra %u invalid %u off the reference %u exact %u/%u refused %u "
+            "(package 53: %u) budget %u\n",
+            key.c_str(), connected, routed, missed, extra, invalid, off_graph, exact, walked, refused, refused53,
+            budget_differs);
         EXPECT_EQ(budget_differs, 0u);
         EXPECT_EQ(extra, 0u) << "a route where the reference finds none";
-        if (options != opt::kPedestrian) {
-          EXPECT_EQ(missed, 0u);
+        EXPECT_EQ(missed, 0u);
+        if (options == opt::kPedestrian) {
+          EXPECT_EQ(exact, walked) << "every walk at the optimum's cost";
+          EXPECT_EQ(refused53, refused) << "on foot only the package-53 rule refuses a placed pair";
+          EXPECT_EQ(off_graph, 0u) << "walks are chains of the reference's edges";
+        } else {
           EXPECT_LE(invalid * 50, routed) << "routes off the level-14 links (over the coarser networks)";
+          EXPECT_LE(off_graph * 50, routed) << "routes off the reference's edges (over the coarser networks)";
         }
       }
     });

@@ -41,7 +41,7 @@ TEST_F(RouteReferenceTest, GeneratedGridsAgainstTheReference) {
     const char* what;
     uint16_t options;
   } modes[] = {{"fastest", 0}, {"shortest", opt::kShortest}, {"on foot", opt::kPedestrian}};
-  uint32_t pedestrian_exact = 0, pedestrian_total = 0, invalid = 0, routes = 0;
+  uint32_t pedestrian_exact = 0, pedestrian_total = 0, invalid = 0, routes = 0, off_graph = 0;
   for (uint32_t seed : {1u, 2u, 3u, 4u}) {
     manager.reset();
     zgeo_fixtures::GridNetworkSpec spec;
@@ -89,6 +89,22 @@ TEST_F(RouteReferenceTest, GeneratedGridsAgainstTheReference) {
         ASSERT_EQ(run.flags & (st::kFound | st::kExhausted), st::kFound) << "pair " << k;
         ++found;
         if (run.flags & st::kSameElement) continue;
+        uint64_t priced = 0;
+        const std::string fault = graph.chain_fault(run.path, &priced);
+        if (fault.empty()) {
+          // priced as the query prices it: never below the optimum, on foot at it
+          EXPECT_GE(priced, best.cost) << "pair " << k;
+          if (mode.options == opt::kPedestrian) {
+            EXPECT_EQ(priced, best.cost) << "pair " << k;
+          }
+        }
+        off_graph += !fault.empty();
+        if (!fault.empty()) {
+          // Known, as for the map-data check below: only over the highways.
+          bool on_highway = false;
+          for (const ElementId& e : run.path) on_highway = on_highway || e.package() == 53;
+          EXPECT_TRUE(on_highway && mode.options != opt::kPedestrian) << "pair " << k << ": " << fault;
+        }
         if (mode.options != opt::kPedestrian) ++routes;
         // on foot one-way roads are walked both ways
         if (mode.options != opt::kPedestrian) {
@@ -111,6 +127,8 @@ TEST_F(RouteReferenceTest, GeneratedGridsAgainstTheReference) {
   RecordProperty("pedestrian_exact", std::to_string(pedestrian_exact) + "/" + std::to_string(pedestrian_total));
   EXPECT_EQ(pedestrian_exact, pedestrian_total);
   // Of some 200 car routes, at most 1 in 50 is off the level-14 links.
+  RecordProperty("off_the_reference", std::to_string(off_graph));
+  EXPECT_LE(off_graph * 50, routes);
   RecordProperty("invalid_car_routes", std::to_string(invalid) + "/" + std::to_string(routes));
   EXPECT_LE(invalid * 50, routes);
 }

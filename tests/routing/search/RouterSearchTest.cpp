@@ -258,6 +258,60 @@ TEST_F(RouterSearchTest, ThroughPathViasInDrivingOrder) {
   EXPECT_EQ(run.speeds[1], 50);
   EXPECT_EQ(run.speeds[2], 50);
   EXPECT_EQ(run.speeds[3], 30) << "the speed of the element the path left";
+  // the inner elements were settled with the path, behind the via marker
+  for (const ElementId& via : {v1, v2, v3}) {
+    SCOPED_TRACE(via.index_word);
+    EXPECT_TRUE(router->is_closed(via, 0));
+    EXPECT_EQ(router->stored_cost(via, 0), 0u);
+    EXPECT_EQ(router->predecessor(via, 0).index_word & 0xFFFF, zcore::kViaMarker);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The start origin's edges by the start parameter: a two-way start element
+// is left by the way the parameter names (none for 3); a one-way element,
+// whose single way the search must take, gets both edges whatever the
+// parameter.
+TEST_F(RouterSearchTest, StartOriginEdgesByParameterAndDirection) {
+  zgeo_test::EdgeNetwork net;
+  const ElementId two_way = net.road(N::node(0, 0), N::node(1, 0), 6);
+  const ElementId one_way = net.road(N::node(1, 0), N::node(2, 0), 6, {.direction = 1});
+  // digitised westward, walked eastward only
+  const ElementId against = net.road(N::node(3, 0), N::node(2, 0), 6, {.direction = 2});
+  const ElementId target = net.road(N::node(3, 0), N::node(4, 0), 6);
+  open_net(net);
+  struct Case {
+    const ElementId* start;
+    double at;  // the start point's east coordinate, on the element
+    uint32_t parameter;
+    std::vector<bool> with_bit23;  // the origin's edges in order
+  } cases[] = {
+      {&two_way, 0.5, 0, {true, false}}, {&two_way, 0.5, 1, {true}},        {&two_way, 0.5, 2, {false}},
+      {&two_way, 0.5, 3, {}},            {&one_way, 1.5, 0, {true, false}}, {&one_way, 1.5, 1, {true, false}},
+      {&one_way, 1.5, 2, {true, false}}, {&one_way, 1.5, 3, {true, false}}, {&against, 2.5, 1, {true, false}},
+      {&against, 2.5, 3, {true, false}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << "start at " << k.at << ", parameter " << k.parameter);
+    ASSERT_EQ(start(N::node(k.at, 0), N::node(3.5, 0), opt::kShortest, k.start, &target, k.parameter), zcore::kOk);
+    ElementId out[2];
+    const uint32_t n = router->start_origin_elements(out);
+    ASSERT_EQ(n, k.with_bit23.size());
+    for (uint32_t i = 0; i < n; ++i) {
+      EXPECT_TRUE(zcore::same_segment(out[i], *k.start));
+      EXPECT_EQ(out[i].direction() == 1, k.with_bit23[i]);
+    }
+    // a one-way start element is left its own way whatever the parameter
+    if (k.start != &two_way) {
+      const zgeo_test::RouteRun run = zgeo_test::run_route(*router, 1000);
+      EXPECT_EQ(run.flags & (st::kFound | st::kExhausted), st::kFound);
+      ASSERT_FALSE(run.path.empty());
+      EXPECT_EQ(run.path.back(), fwd(target));
+    }
+  }
 }
 
 }  // namespace
