@@ -192,6 +192,7 @@ TEST_F(RouteLegExtractTest, RoutePairsAsRequests) {
       std::printf("[ route legs ] %s: router paths not linked at a junction:%s\n", extract.c_str(),
                   broken.empty() ? " none" : broken.c_str());
       EXPECT_GE(found_legs, 300u);
+      EXPECT_TRUE(unextracted.empty()) << "routes found whose extraction gave no elements";
     });
   }
 }
