@@ -165,4 +165,84 @@ TEST_F(JunctionRuleScenarioTest, Pedestrian) {
       0x0002);
 }
 
+// The turn against the nearest roads leading away on each side: a plain
+// crossing, and three roads ahead within 20 degrees (keep middle).
+TEST_F(JunctionRuleScenarioTest, TurnWithBranches) {
+  JunctionDrawing d({
+                        "    E       G",
+                        "             ",
+                        "A   B       C",
+                        "             ",
+                        "    D       F",
+                    },
+                    10);
+  d.way({"AB"}).way({"BC"}).way({"BD"}).way({"BE"}).way({"BF"}).way({"BG"});
+  struct Case {
+    const char* route;
+    uint32_t max_class;
+    uint8_t turn;
+  } cases[] = {
+      {"ABC", 10, 0x11},  // F and G 11 degrees to each side
+      {"ABD", 10, 0x42},  // the nearest road on the left is F
+      {"ABE", 10, 0x48},
+      {"ABC", 5, 0x01},  // no road of class 5 or less
+  };
+  manager.reset();
+  ASSERT_EQ(open(d.writer()), zcore::kOk);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.route);
+    GRouteLeg leg(manager.get());
+    GRouteNode* k = d.route(leg, c.route);
+    ASSERT_NE(k, nullptr);
+    EXPECT_EQ(k->turn_with_branches(c.max_class), c.turn);
+  }
+  GRouteLeg leg(manager.get());
+  GRouteNode* k = d.route(leg, "AB");
+  EXPECT_EQ(k->turn_with_branches(10), 0) << "no next maneuver node";
+}
+
+// The fork test: the arriving road carries the marker; the route passes
+// within 45 degrees, beyond 65, or between with other roads of its class
+// near its own angle.
+TEST_F(JunctionRuleScenarioTest, ForkStraight) {
+  const std::vector<std::string> rows = {
+      "              H",  //
+      "               ",  //
+      "A     B        ",  //
+      "               ",  //
+      "       E       ",  //
+      "         C     ",  //
+      "               ",  //
+      "        F      ",
+  };
+  struct Case {
+    const char* what;
+    const char* route;
+    std::vector<const char*> others;
+    bool straight;
+  } cases[] = {
+      {"45 degrees, another road near", "ABC", {"BF"}, true},
+      {"63 degrees alone", "ABE", {}, true},
+      {"63 degrees, one road near", "ABE", {"BF"}, true},
+      {"63 degrees, two roads near", "ABE", {"BF", "BC"}, false},
+      {"68 degrees", "ABF", {}, false},
+      {"14 degrees to the left", "ABH", {}, true},
+      {"without the marker", "ABC", {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    JunctionDrawing d(rows, 10);
+    d.way({"AB", 6, 3, std::string(c.what) == "without the marker" ? 0u : 0x8000u});
+    d.way({std::string("B") + c.route[2]});
+    for (const char* o : c.others) d.way({o});
+    manager.reset();
+    ASSERT_EQ(open(d.writer()), zcore::kOk);
+    GRouteLeg leg(manager.get());
+    GRouteNode* k = d.route(leg, c.route);
+    ASSERT_NE(k, nullptr);
+    k->build_branches();
+    EXPECT_EQ(k->fork_straight(), c.straight);
+  }
+}
+
 }  // namespace
