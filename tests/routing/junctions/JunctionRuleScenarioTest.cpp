@@ -82,6 +82,61 @@ TEST_F(JunctionRuleScenarioTest, EndOfTheStreet) {
          });
 }
 
+// A T junction with a road leaving 61 degrees left of straight: no end of
+// the street.
+TEST_F(JunctionRuleScenarioTest, NoEndOfTheStreetWithARoadAhead) {
+  JunctionDrawing d({
+                        "                     ",
+                        " E                   ",
+                        "                     ",
+                        "                     ",
+                        "                     ",
+                        "                     ",
+                        "C         B         D",
+                        "                     ",
+                        "                     ",
+                        "                     ",
+                        "          A          ",
+                    },
+                    10);
+  d.way({"AB"}).way({"BC"}).way({"BD"}).way({"BE"});
+  run(d, {{"ABD", 3, 0x42, 0x200 | 0x800, 'D'}});
+}
+
+// Two one-way carriageways of one named road join a two-way road of that
+// name: straight on follows the road; with another name it is left
+// undecided.
+TEST_F(JunctionRuleScenarioTest, OneWayPairJoiningATwoWayRoad) {
+  const std::vector<std::string> rows = {
+      "A                   ",  //
+      "                    ",  //
+      "          B         C",
+      "                    ",  //
+      "D                   ",
+  };
+  for (const char* onward : {"Ring", "Main"}) {
+    SCOPED_TRACE(onward);
+    JunctionDrawing d(rows, 10);
+    d.way({"AB", 6, 1, 0, "Ring"}).way({"BD", 6, 1, 0, "Ring"}).way({"BC", 6, 3, 0, onward});
+    run(d, {{"ABC", std::string(onward) == "Ring" ? 1u : 0u, 0x00, 0x100, 'C'}});
+  }
+}
+
+// An ordinary road onto a connector that leads onto a highway.
+TEST_F(JunctionRuleScenarioTest, EnteringAHighway) {
+  JunctionDrawing d({
+                        "          E                   ",
+                        "                              ",
+                        "                    C         D",
+                        "                              ",
+                        "                              ",
+                        "A         B                   ",
+                    },
+                    10);
+  d.way({"AB"}).way({"BC", 5, 1, 0x200}).way({"CD", 0, 1}).way({"BE"});
+  run(d, {{"ABCD", 8, 0x01, 0x200 | 0x800, 'C'}});
+}
+
 // Without branches the next node decides: 47 m away follows the road.
 TEST_F(JunctionRuleScenarioTest, NoBranches) {
   JunctionDrawing d({"A    B    C"}, 9.4);
