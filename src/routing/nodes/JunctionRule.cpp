@@ -154,7 +154,9 @@ uint32_t GRouteNode::rule_junction() {
   if (rules_guard) return kind() != 0;
   rules_guard = 1;
   GRouteNode* const k = this;
-  if (!next_maneuver_node()) return 0;
+  if (!element || !next_maneuver_node()) return 0;
+  for (GRouteNode* n = next_node(); n; n = n->next_node())
+    if (!n->element) return 0;
   // Zero-length nodes are passed over.
   while (successors[1]->length == 0 && successors[1]->next_node()) successors[1] = successors[1]->next_node();
   if (branch_count() == 0 && successors.size() == 2 && successors[1]->length > 46) return set_kind(kind_turn(1, 0));
