@@ -122,6 +122,22 @@ class GRouteNode {
   // Frees the branch nodes (nothing when bit 25 or 26 is set).
   void drop_branches();
 
+  // The general junction rule: decides whether the route follows the road
+  // or turns at this node's junction, with which turn byte, and how many
+  // nodes form the maneuver. 1 when it decided a kind; kind 0 means not
+  // decided. A second call (rules guard set) answers whether a kind is set.
+  uint32_t rule_junction();
+  // The turn byte against the nearest road leading away on each side among
+  // the branches up to the next maneuver node of at most max_class (10:
+  // all); 0 without junction data or next maneuver node.
+  uint8_t turn_with_branches(uint32_t max_class);
+  // Whether the element carries the fork marker and the route passes the
+  // fork nearly straight.
+  bool fork_straight();
+  // Whether a divided road is crossed from this node (from_itself) or from
+  // its next node; on a crossing the next-maneuver link moves beyond it.
+  bool crossing_ahead(bool from_itself);
+
   GRouteLeg* leg = nullptr;
   GRoadElement* element = nullptr;
   GVector<GRouteNode*> successors;

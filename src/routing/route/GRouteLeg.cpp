@@ -340,6 +340,7 @@ void GRouteLeg::set_route_for_test(GRouteNode* first, const GVector<PackedGeoCoo
   }
   m_geometry = geometry;
   m_serial = serial;
+  m_options_in_effect = m_options;
 }
 
 }  // namespace zcore

@@ -97,7 +97,8 @@ class GRouteLeg {
 
   // Test support: replaces the calculated route by a chain (owned from now
   // on), its geometry and serial; totals are summed from the chain and the
-  // element list is made from its route nodes.
+  // element list is made from its route nodes; the options take effect as
+  // for a calculation.
   void set_route_for_test(GRouteNode* first, const GVector<PackedGeoCoordinate>& geometry, uint16_t serial);
   // The place where online replies leave a junction's records: takes the
   // list (null: no other roads) for the element.
