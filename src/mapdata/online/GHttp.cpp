@@ -304,8 +304,12 @@ Status GHttp::build_route_request(char* buffer, uint32_t size, uint32_t start_la
   m.put_flag(kTagRouteFlag71, flag ? 1 : 0);
   if (!element_ids) element_count = 0;
   if (element_count > kMaxPenaltyElements) element_count = kMaxPenaltyElements;
-  // An id is (index word, qnr); the field carries the qnr first.
-  for (uint32_t i = 0; i < element_count; ++i)
+  // An id is (index word, qnr); the field carries the qnr first. A penalty
+  // that would leave no room for the end marker (and the text's NUL) is not
+  // written, so every request ends with its marker.
+  const uint32_t unit = m.is_hex() ? 2 : 1;
+  const uint32_t penalty = unit * (3 + 8), end = unit * 3 + (m.is_hex() ? 1 : 0);
+  for (uint32_t i = 0; i < element_count && m.size() + penalty + end <= m.capacity(); ++i)
     m.put_u64(kTagPenalty, element_ids[2 * i + 1], element_ids[2 * i]);
   return w.finish();
 }
