@@ -35,8 +35,6 @@ class Encode {
 
   // Bytes (raw) or characters (hexadecimal) written so far.
   uint32_t size() const { return m_position; }
-  // Bytes (raw) or characters (hexadecimal) the buffer holds in all.
-  uint32_t capacity() const { return m_capacity; }
   bool is_hex() const { return m_hex; }
 
  private:
