@@ -186,12 +186,15 @@ class GHttp::RequestWriter {
   RequestWriter(GHttp& client, char* buffer, uint32_t size, RequestType type) {
     uint32_t n = 0;
     if (client.build_url(buffer, size, kServices[type].service, kServices[type].path, &n) != kOk) return;
-    m_message.emplace(buffer + n, size - n, Encode::kHex);
+    m_capacity = size - n;
+    m_message.emplace(buffer + n, m_capacity, Encode::kHex);
     client.write_common_header(*m_message, type);
   }
 
   bool ok() const { return m_message.has_value(); }
   Encode& message() { return *m_message; }
+  // Characters the message may take, its NUL included.
+  uint32_t capacity() const { return m_capacity; }
   Status finish() {
     m_message->put_end();
     return kOk;
@@ -199,6 +202,7 @@ class GHttp::RequestWriter {
 
  private:
   std::optional<Encode> m_message;
+  uint32_t m_capacity = 0;
 };
 
 void GHttp::write_common_header(Encode& m, uint16_t type) const {
@@ -304,8 +308,12 @@ Status GHttp::build_route_request(char* buffer, uint32_t size, uint32_t start_la
   m.put_flag(kTagRouteFlag71, flag ? 1 : 0);
   if (!element_ids) element_count = 0;
   if (element_count > kMaxPenaltyElements) element_count = kMaxPenaltyElements;
-  // An id is (index word, qnr); the field carries the qnr first.
-  for (uint32_t i = 0; i < element_count; ++i)
+  // An id is (index word, qnr); the field carries the qnr first. A penalty
+  // that would leave no room for the end marker (and the text's NUL) is not
+  // written, so every request ends with its marker.
+  const uint32_t unit = m.is_hex() ? 2 : 1;
+  const uint32_t penalty = unit * (3 + 8), end = unit * 3 + (m.is_hex() ? 1 : 0);
+  for (uint32_t i = 0; i < element_count && m.size() + penalty + end <= w.capacity(); ++i)
     m.put_u64(kTagPenalty, element_ids[2 * i + 1], element_ids[2 * i]);
   return w.finish();
 }

@@ -4,10 +4,12 @@
 
 #include "common/core/ProcessState.h"
 #include "common/time/Clock.h"
+#include "mapdata/online/GHttp.h"
 #include "mapdata/roads/GSegmentResolver.h"
 #include "mapdata/roads/RoadElementLookups.h"
 #include "routing/costs/RouterOptions.h"
 #include "routing/nodes/GRouteNode.h"
+#include "routing/online/RouteCoverage.h"
 #include "routing/router/GRouter.h"
 
 namespace zcore {
@@ -21,24 +23,22 @@ const bool g_serial_reset_registered = [] {
   return true;
 }();
 
-// The clock's milliseconds, never 0 (0 marks "no tick recorded").
-uint32_t tick_now() {
-  const uint32_t t = static_cast<uint32_t>(Clock::current().ticks_ms());
-  return t ? t : 1;
-}
-
 bool same_optional(bool has_a, const ElementId& a, const ElementId* b) {
   if (!has_a || !b) return !has_a && !b;
   return a == *b;
 }
 
-// A pedestrian route may use every element both ways: direction code 3,
-// bits 24 to 31 cleared.
-void make_two_way(GVector<GRoadElement>& records) {
-  for (GRoadElement& r : records) r.attributes = (r.attributes & kRoadKeptBits) | 3;
+}  // namespace
+
+uint32_t GRouteLeg::tick_now() {
+  const uint32_t t = static_cast<uint32_t>(Clock::current().ticks_ms());
+  return t ? t : 1;
 }
 
-}  // namespace
+// A pedestrian route may use every element both ways.
+void GRouteLeg::make_two_way(GVector<GRoadElement>& records) {
+  for (GRoadElement& r : records) r.attributes = (r.attributes & kRoadKeptBits) | 3;
+}
 
 uint16_t next_route_serial() {
   (void)g_serial_reset_registered;
@@ -150,8 +150,7 @@ Status GRouteLeg::start() {
   m_serial = next_route_serial();
   m_state = (m_state & ~(leg_state::kNeedsCalculation | leg_state::kRequestPending)) | leg_state::kCalculating;
   if (m_state & leg_state::kAwaitingReply) {
-    // The online request's transfers are cancelled where online routes are
-    // built; nothing is in flight offline.
+    cancel_online();
     m_router->release_search();
   }
   m_state &= ~(leg_state::kAwaitingReply | leg_state::kReplyArrived);
@@ -160,17 +159,15 @@ Status GRouteLeg::start() {
   m_result = 0;
   m_options_in_effect = m_options;
 
-  if (get_mode() == 2) {
-    // Online routes (the request into its buffer, the reply sink, the
-    // transfer and the reply steps of poll) are not built yet: the leg ends
-    // as when no route could be had online.
-    m_result = kLegNoRoute;
+  if (get_mode() == 2) return start_online();
+  // Automatic mode asks for the online router where the local data does
+  // not cover the corridor and downloads are on.
+  if (get_mode() == 0 && needs_online_router(m_manager, m_start, m_target)) {
+    const uint32_t bits = failure_bits();
+    m_result = bits ? bits : kLegNoRoute;
     abort();
-    return 6;
+    return kRouteNeedsOnline;
   }
-  // Offline. The coverage test that may send an automatic-mode leg online
-  // comes with online routes; until then the router decides (it answers
-  // kRouteNotLocal where a quad has no local link data).
   m_router->set_explored_list(0, &m_forward_explored);
   m_router->set_explored_list(1, &m_backward_explored);
   m_router->set_corridor_display(&m_corridor);
@@ -192,10 +189,19 @@ Status GRouteLeg::poll(bool& done, uint32_t budget) {
     done = false;
     return start();
   }
-  if (m_state & (leg_state::kAwaitingReply | leg_state::kReplyArrived)) {
-    // Online replies are processed where online routes are built.
+  if (m_state & leg_state::kAwaitingReply) {
+    // The client's process completes the transfer through on_online_reply.
     done = false;
+    if (GHttp* http = online_client()) http->process();
     return kOk;
+  }
+  if (m_state & leg_state::kReplyArrived) {
+    done = true;
+    m_result = 0;
+    m_state &= ~(leg_state::kCalculating | leg_state::kReplyArrived);
+    m_calculation_ms = tick_now() - m_start_tick;
+    m_start_tick = 0;
+    return finish_online();
   }
   if (m_router->step(budget ? budget : 1) != 0) {
     done = false;
@@ -246,8 +252,9 @@ Status GRouteLeg::finish_found() {
 }
 
 void GRouteLeg::abort() {
-  m_state &= ~(leg_state::kCalculating | leg_state::kAwaitingReply | leg_state::kReplyArrived |
-               leg_state::kRequestPending);
+  m_state &= ~leg_state::kCalculating;
+  cancel_online();
+  m_state &= ~(leg_state::kAwaitingReply | leg_state::kReplyArrived | leg_state::kRequestPending);
   m_router->release_search();
   clear_junctions();
   reset_route();
@@ -255,6 +262,7 @@ void GRouteLeg::abort() {
 }
 
 void GRouteLeg::stop_search() {
+  cancel_online();
   m_state &= ~(leg_state::kAwaitingReply | leg_state::kReplyArrived);
   m_router->release_search();
 }

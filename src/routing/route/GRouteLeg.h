@@ -14,6 +14,8 @@
 namespace zcore {
 
 class GDateTime;
+class GHttp;
+class GMemQNodeFile;
 class GMapDataManager;
 class GRouteNode;
 class GRouter;
@@ -110,6 +112,16 @@ class GRouteLeg {
   // The maneuver iteration state.
   void clear_maneuver_state();
 
+  // Completion of the online request (context: the leg): parses a
+  // successful reply, then closes and releases the reply file and marks
+  // the reply arrived.
+  static void on_online_reply(void* context, bool success, GMemQNodeFile* reply);
+  // The reply into the element list, records (sorted by id), junction
+  // cache and the router's previous route. A reply whose structure is not
+  // valid is refused as a whole (kCorruptRecord, nothing kept); one without
+  // the header's end field gives no elements (kNotFound).
+  Status parse_online_reply(GMemQNodeFile* reply);
+
   // Frees a chain in pieces of kFreePiece nodes.
   static void free_chain(GRouteNode* first);
 
@@ -154,6 +166,18 @@ class GRouteLeg {
   // The speed (m/s) of a node of the record, from the speed list entry.
   uint8_t node_speed(const GRoadElement& record, uint8_t list_ms) const;
   void add_totals(const GRouteNode& node);
+  // The map-server client of the online request: the one it went to, else
+  // the manager's downloader.
+  GHttp* online_client() const;
+  void cancel_online();
+  Status start_online();
+  Status parse_reply_bytes(const uint8_t* data, uint32_t size);
+  // The poll step after the reply arrived: the node chain from it.
+  Status finish_online();
+  // The clock's milliseconds, never 0 (0 marks "no tick recorded").
+  static uint32_t tick_now();
+  // Every element both ways: direction code 3, bits 24 to 31 cleared.
+  static void make_two_way(GVector<GRoadElement>& records);
 
   uint8_t m_speeds[kRoadClasses] = {28, 14, 8, 7, 6, 5, 3, 2, 2, 3};
   GVector<GVector<PackedGeoCoordinate>> m_forward_explored;
@@ -162,6 +186,7 @@ class GRouteLeg {
   GMapDataManager* m_manager;
   GSegmentResolver* m_resolver;
   GRouter* m_router;
+  GHttp* m_http = nullptr;
   uint32_t m_state = 0;
   uint16_t m_serial = 0;
   PackedGeoCoordinate m_start, m_target;

@@ -284,11 +284,54 @@ TEST_F(GHttpTest, RequestThatOutgrowsTheBufferEndsAtAWholeField) {
   const size_t penalties = static_cast<size_t>(std::count(tags.begin(), tags.end(), 29));
   EXPECT_GT(penalties, 0u);
   EXPECT_LT(penalties, 128u);
-  // Each field is 2 x (3 + length) characters: the text is their sum
-  // (the end marker did not fit either).
+  // Each field is 2 x (3 + length) characters: the text is their sum and
+  // the end marker, which the penalties always leave room for.
   size_t characters = url.size() - url.find('?') - 1;
   for (const RequestField& f : fields) characters -= 2 * (3 + f.value.size());
-  EXPECT_EQ(characters, 0u);
+  EXPECT_EQ(characters, 6u);
+  EXPECT_EQ(url.substr(url.size() - 6), "000000");
+}
+
+TEST_F(GHttpTest, RouteRequestGoldenBytes) {
+  GHttp_win client{3, nullptr};
+  client.set_host("example.org");
+  const uint32_t penalty[2] = {0x35000005u, 0x1655A262u};  // index word, qnr
+  char buffer[1024];
+  ASSERT_EQ(client.build_route_request(buffer, sizeof buffer, 0x6558F966u, 0x89884E47u, 0x654320FEu, 0x8949801Du, 0,
+                                       penalty, 1, true),
+            0u);
+  EXPECT_EQ(std::string(buffer),
+            "http://route.example.org/rt?"
+            "01020002001A04000B0000004804000100000049040002000000630100FF1F080066F95865474E8889200800FE2043651D80"
+            "498923040000000000040100FF470100FF1D080062A2551605000035000000");
+}
+
+TEST_F(GHttpTest, LongPenaltyListsEndWithTheMarker) {
+  std::vector<uint32_t> ids;
+  for (uint32_t i = 0; i < 200; ++i) {
+    ids.push_back(0x35000000u | i);
+    ids.push_back(0x10000000u + i);
+  }
+  for (uint32_t size : {1024u, 4096u, 130u, 240u}) {
+    std::vector<char> buffer(size);
+    ASSERT_EQ(http.build_route_request(buffer.data(), size, 1, 2, 3, 4, 0, ids.data(), 200, true), 0u) << size;
+    const std::string url(buffer.data());
+    ASSERT_LT(url.size(), size);
+    ASSERT_GE(url.size(), 6u);
+    EXPECT_EQ(url.substr(url.size() - 6), "000000") << size;
+    const auto fields = request_fields(url);
+    uint32_t n = 0;
+    for (const RequestField& f : fields) {
+      if (f.tag != 29) continue;
+      EXPECT_EQ(f.u64(), (0x35000000ull | n) << 32 | (0x10000000u + n)) << "list order";
+      ++n;
+    }
+    EXPECT_LE(n, 128u);
+    // One more penalty would not have left room for the marker and the NUL.
+    if (n < 128) {
+      EXPECT_GT(url.size() + 22 + 1, size) << size;
+    }
+  }
 }
 
 TEST(GHttpHeaderCheck, ContentTypeAndLength) {
