@@ -84,6 +84,7 @@ TEST_F(OnRouteTest, RouteIsTheFallbackSource) {
   ASSERT_NE(engine->current_match(), nullptr);
   EXPECT_FALSE(engine->current_match()->has_element());
   engine = std::make_unique<zpos::PositionEngine>(manager.get(), leg.get());
+  f.owner = &engine->fix_queue();
   zpos::MMCandidateList& list = engine->candidate_list();
   match(f);
   EXPECT_TRUE(matched_on(id, 1));
