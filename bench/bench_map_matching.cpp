@@ -2,7 +2,8 @@
 // 200, 2,000 and 20,000 road segments: match_fix with the matched element's
 // reload (alternating between two elements) and with the reloaded record
 // reused (the same element), beside a plain nearest-segment scan over the
-// same cached segments in the same run.
+// same cached segments in the same run; and one poll of a simulated
+// flight (tick, update, get_position) along a grid road, beside them.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -15,10 +16,13 @@
 #include "common/files/GFile.h"
 #include "common/geometry/PolylineGeometry.h"
 #include "common/geometry/Qnr.h"
+#include "common/time/Clock.h"
 #include "fixtures/ContainerWriter.h"
 #include "fixtures/RoadNetworkWriter.h"
 #include "mapdata/store/GMapDataManager.h"
 #include "positioning/engine/PositionEngine.h"
+#include "routing/nodes/GRouteNode.h"
+#include "routing/route/GRouteLeg.h"
 
 namespace {
 
@@ -137,8 +141,51 @@ void BM_NearestSegmentScan(benchmark::State& state) {
   state.counters["segments"] = cached_segments(engine);
 }
 
+// One poll of a flight: the engine's simulator ticks a simulated second
+// along a route over a cached grid road (driven there and back, so that it
+// rarely ends; at its end it is bound again), the engine updates in its
+// default mode and the position is read.
+void BM_FlightPoll(benchmark::State& state) {
+  MatchSetup setup(state.range(0));
+  zpos::PositionEngine& engine = setup.engine;
+  zcore::GRouteLeg leg(&setup.map.manager);
+  const zcore::GRoadElement* road = nullptr;
+  for (const zcore::GRoadElement& e : engine.candidate_list().cached_elements())
+    if (e.point_count() > 1 && !road) road = &e;
+  if (!road) {
+    state.SkipWithError("no road cached");
+    return;
+  }
+  auto* first = new zcore::GRouteNode(&leg, road, 0xA0000000, 0);
+  zcore::GVector<zcore::PackedGeoCoordinate> shape;
+  for (uint32_t lap = 0; lap < 50; ++lap)
+    for (uint32_t i = 0; i < road->point_count(); ++i)
+      shape.push_back((*road->points())[lap & 1 ? road->point_count() - 1 - i : i]);
+  leg.set_route_for_test(first, shape, 1);
+  zcore::ManualClock clock(1000);
+  zcore::ScopedClock scoped(clock);
+  engine.route_leg = &leg;
+  engine.simulator().set_route(&leg);
+  uint32_t changed = 0, x = 0, y = 0, restarts = 0;
+  int32_t heading = 0;
+  double speed = 0.0;
+  for (auto _ : state) {
+    clock.advance_ms(1000);
+    if (engine.simulator().tick() != zcore::kOk) {
+      engine.simulator().set_route(&leg);
+      ++restarts;
+    }
+    benchmark::DoNotOptimize(engine.update(changed));
+    benchmark::DoNotOptimize(engine.get_position(x, y, heading, speed));
+  }
+  state.counters["segments"] = cached_segments(engine);
+  state.counters["restarts"] = restarts;
+  state.counters["on_road"] = engine.current_match() && engine.current_match()->has_element();
+}
+
 }  // namespace
 
 BENCHMARK_CAPTURE(BM_MatchFix, reload, true)->Arg(200)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_MatchFix, reused, false)->Arg(200)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NearestSegmentScan)->Arg(200)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FlightPoll)->Arg(200)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);

@@ -23,8 +23,19 @@
 #include "mapdata/roads/RoadElementLookups.h"
 #include "positioning/engine/PositionEngine.h"
 #include "routing/networks/NetworkReadBack.h"
+#include "routing/nodes/GRouteNode.h"
+#include "routing/route/GRouteLeg.h"
+#include "support/RouteLegBuilder.h"
 
 namespace zgeo_test {
+
+// A route client answering the nodes the test sets.
+struct FixedRouteClient : zcore::GRouteClient {
+  zcore::GRouteNode* current = nullptr;
+  zcore::GRouteNode* last = nullptr;
+  zcore::GRouteNode* get_current_maneuver() override { return current; }
+  zcore::GRouteNode* get_last_route_node() override { return last; }
+};
 
 class MatchNetworkTest : public WrittenNetworkTest {
  protected:
@@ -63,6 +74,7 @@ class MatchNetworkTest : public WrittenNetworkTest {
   }
   void TearDown() override {
     engine.reset();
+    leg.reset();
     WrittenNetworkTest::TearDown();
   }
 
@@ -94,7 +106,33 @@ class MatchNetworkTest : public WrittenNetworkTest {
     return zcore::distance_m(p, {x, y});
   }
 
+  // The written record of an element.
+  zcore::GRoadElement record(const zcore::ElementId& id) const {
+    zcore::GVector<zcore::ElementId> ids;
+    ids.push_back(id);
+    zcore::GVector<zcore::GRoadElement> records;
+    EXPECT_EQ(zcore::load_road_elements(manager.get(), ids, records, false), zcore::kOk);
+    return records.size() == 1 ? records[0] : zcore::GRoadElement();
+  }
+  // A new leg over the network with a route through the elements (bit 28
+  // for the reversed ones) and its travel geometry, or the geometry given.
+  zcore::GRouteLeg& route(const std::vector<std::pair<zcore::ElementId, bool>>& nodes, uint16_t serial = 1,
+                          const std::vector<zcore::PackedGeoCoordinate>* geometry = nullptr) {
+    leg = std::make_unique<zcore::GRouteLeg>(manager.get());
+    RouteLegBuilder builder(*leg);
+    for (const auto& [id, reversed] : nodes) EXPECT_EQ(builder.add(id, reversed), zcore::kOk);
+    if (geometry) {
+      zcore::GVector<zcore::PackedGeoCoordinate> g;
+      for (const auto& p : *geometry) g.push_back(p);
+      builder.install(g, serial);
+    } else {
+      builder.install(serial);
+    }
+    return *leg;
+  }
+
   std::unique_ptr<zpos::PositionEngine> engine;
+  std::unique_ptr<zcore::GRouteLeg> leg;
 
  private:
   static void add(zgeo_fixtures::RoadNetworkWriter& net, uint32_t index,

@@ -3,6 +3,7 @@
 #include "common/geometry/GeoDistance.h"
 #include "common/geometry/GeoMath.h"
 #include "positioning/fixes/TickCount.h"
+#include "routing/nodes/GRouteNode.h"
 
 namespace zpos {
 
@@ -93,11 +94,12 @@ zcore::Status PositionEngine::update(uint32_t& changed) {
   return result;
 }
 
-const zcore::GRouteNode* PositionEngine::continuing_route_node(const MMCandidate&) const {
-  if (!route_client) return nullptr;
-  // The client's last route node when it holds the candidate's element in
-  // the candidate's direction: arrives with the route legs.
-  return nullptr;
+const zcore::GRouteNode* PositionEngine::continuing_route_node(const MMCandidate& candidate) const {
+  if (!route_client || !candidate.has_element()) return nullptr;
+  const zcore::GRouteNode* node = route_client->get_last_route_node();
+  if (!node || !node->element || !(node->element->id == candidate.element->id)) return nullptr;
+  if (node->reversed() != (candidate.direction() == 2)) return nullptr;
+  return node;
 }
 
 zcore::Status PositionEngine::extrapolate_along_route(MMCandidate& candidate, uint32_t ms, uint32_t& changed) {
@@ -113,8 +115,8 @@ zcore::Status PositionEngine::extrapolate_along_route(MMCandidate& candidate, ui
   if (remaining_start == 0) return zcore::kOk;
   changed = 1;
   const zcore::GVector<zcore::PackedGeoCoordinate>* points = candidate.element->points();
-  const uint32_t n = points->size();
-  const bool backward = candidate.direction() == 2;
+  uint32_t n = points->size();
+  bool backward = candidate.direction() == 2;
   // A segment past the record's shape (a record changed under the match)
   // starts at its last segment.
   if (static_cast<uint32_t>(candidate.segment) + 1 >= n) candidate.segment = static_cast<uint16_t>(n - 2);
@@ -127,12 +129,24 @@ zcore::Status PositionEngine::extrapolate_along_route(MMCandidate& candidate, ui
     remaining -= length;
     const bool last = backward ? candidate.segment == 0 : candidate.segment + 2u >= n;
     if (last) {
-      // Leaving the element goes on along the route node's successor; that
-      // step arrives with the route legs, so until then the way ends here.
-      (void)node;
-      return kPosNoMatch;
-    }
-    if (backward) {
+      // Leaving the element goes on along successor 0 of the route node,
+      // past nodes without a usable shape, in the node's direction.
+      if (!node) return kPosNoMatch;
+      do {
+        node = node->next_node();
+      } while (node && node->element && node->element->point_count() < 2);
+      if (!node || !node->element) return kPosNoMatch;
+      n = node->element->point_count();
+      // Segment indexes are 16-bit: a shape longer than that cannot be
+      // entered at its far end.
+      backward = node->reversed();
+      if (backward && n - 2 > 0xFFFF) return kPosNoMatch;
+      candidate.element.emplace(*node->element, backward ? 2 : 1);
+      points = candidate.element->points();
+      candidate.segment = static_cast<uint16_t>(backward ? n - 2 : 0);
+      a = (*points)[backward ? n - 1 : 0];
+      b = (*points)[backward ? n - 2 : 1];
+    } else if (backward) {
       --candidate.segment;
       a = (*points)[candidate.segment + 1u];
       b = (*points)[candidate.segment];

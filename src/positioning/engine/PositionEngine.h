@@ -100,8 +100,9 @@ class PositionEngine {
  private:
   // Dead reckoning of a fix age milliseconds old along its course.
   void dead_reckon(GPSPos& fix, uint32_t age) const;
-  // The route node that continues a match past its element's end. Arrives
-  // with the route legs; until then there is none.
+  // The route client's last route node when it holds the candidate's
+  // element in the candidate's direction (reverse bit for direction 2),
+  // else null: the node whose successors continue a match past its element.
   const zcore::GRouteNode* continuing_route_node(const MMCandidate& candidate) const;
   // Step 12 of matching: the matched element's full record with names.
   zcore::Status reload_matched_element();

@@ -4,6 +4,8 @@
 #include "common/geometry/PolylineGeometry.h"
 #include "mapdata/roads/RoadElementLookups.h"
 #include "positioning/engine/PositionEngine.h"
+#include "routing/nodes/GRouteNode.h"
+#include "routing/route/GRouteLeg.h"
 
 namespace zpos {
 
@@ -54,10 +56,10 @@ void MMCandidateList::add_element_candidates(const zcore::GRoadElement& element,
   }
 }
 
-void MMCandidateList::add_route_candidates(const GPSPos&, uint32_t) {
+void MMCandidateList::add_route_candidates(const GPSPos& fix, uint32_t radius) {
   if (!m_engine->route_leg) return;
-  // With a calculated route: the candidates of every route node's element,
-  // from the first node along successor 0. Arrives with the route legs.
+  for (const zcore::GRouteNode* n = m_engine->route_leg->first_node(); n; n = n->next_node())
+    if (n->element) add_element_candidates(*n->element, fix, radius);
 }
 
 void MMCandidateList::clear() {

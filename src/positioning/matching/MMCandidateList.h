@@ -43,8 +43,8 @@ class MMCandidateList {
   uint32_t area_loads() const { return m_loads; }
 
  private:
-  // Candidates from the route leg's route nodes. Arrives with the route
-  // legs; until then the engine never has a route to fall back on.
+  // The candidates of every route node's element of the engine's route
+  // leg, from the first node along successor 0.
   void add_route_candidates(const GPSPos& fix, uint32_t radius);
 
   zcore::GVector<MMCandidate> m_candidates;

@@ -5,6 +5,7 @@
 #include "common/geometry/GeoDistance.h"
 #include "common/geometry/GeoMath.h"
 #include "positioning/engine/PositionEngine.h"
+#include "routing/nodes/GRouteNode.h"
 
 namespace zpos {
 
@@ -45,7 +46,19 @@ int32_t ArcMMRule1::score(const MMCandidate& c, const MMCandidate*) const {
 
 int32_t OnRouteMMRule::score(const MMCandidate& c, const MMCandidate*) const {
   if (!c.has_element() || !engine->route_client) return 0;
-  // Route-node walk: arrives with the route legs.
+  // The current maneuver and three nodes after it, else the last route
+  // node and 49 after it.
+  const zcore::GRouteNode* node = engine->route_client->get_current_maneuver();
+  uint32_t count = 4;
+  if (!node) {
+    node = engine->route_client->get_last_route_node();
+    count = 50;
+  }
+  for (; node && count != 0; node = node->next_node(), --count) {
+    if (!node->element || !(node->element->id == c.element->id)) continue;
+    if (node->reversed() != (c.direction() == 2)) return 0;
+    return (c.element->attributes & 0x1000) ? 100 : 50;
+  }
   return 0;
 }
 

@@ -35,8 +35,9 @@ class ArcMMRule1 : public MMRule {
 };
 
 // 1.0, doubling: 0, 50 or 100 for the candidate's position on the route
-// ahead, from the route client's route nodes. The route-node walk arrives
-// with the route legs; until then it scores as with no route client, 0.
+// ahead, from the route client's route nodes: 0 without a route client,
+// when no node near ahead holds the element, or when it travels that
+// element the other way; 100 for an element with attribute 0x1000, else 50.
 class OnRouteMMRule : public MMRule {
  public:
   explicit OnRouteMMRule(PositionEngine* e) : MMRule(1.0, e, true) {}

@@ -1,8 +1,6 @@
 #pragma once
-// Fixes that drive along a calculated route leg at a set speed, pushed into
-// a fix queue on each tick. The speed and the unbound state are here; the
-// drive along a leg's route shape arrives with the route legs, so until then
-// no leg can be bound and every tick answers as with no route.
+// Fixes that drive along a calculated route leg's route geometry at a set
+// speed, pushed into a fix queue on each tick.
 #include <cstdint>
 
 #include "common/core/Status.h"
@@ -26,10 +24,14 @@ class GPSSimulator {
   zcore::Status set_speed(double metres_per_second);
   // Forgets the route and zeroes the drive state; keeps the speed. 0.
   zcore::Status reset();
-  // Null: 2, nothing changes. Binding a leg arrives with the route legs;
-  // until then every leg is refused with 2.
+  // Null: 2, nothing changes. Else resets, binds the leg, records its
+  // serial and starts the step clock now: 0.
   zcore::Status set_route(zcore::GRouteLeg* leg);
-  // One step along the bound leg: 5 without a route.
+  // One step along the bound leg by the time since the last step at the
+  // set speed, pushing the fix: 5 without a route, else 0 (nothing pushed
+  // while the leg has no route or fewer than two shape points). A changed
+  // serial restarts the drive at the first shape point; the end of the
+  // shape pushes the last point and unbinds.
   zcore::Status tick();
 
   double speed() const { return m_fix.speed; }

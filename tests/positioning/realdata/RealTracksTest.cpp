@@ -4,18 +4,28 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <map>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/core/ProcessState.h"
 #include "common/files/GFile.h"
+#include "common/geometry/GeoDistance.h"
+#include "common/time/Clock.h"
+#include "fixtures/RoutePairs.h"
 #include "common/geometry/PolylineGeometry.h"
 #include "match/TrackMatcher.h"
 #include "mapdata/roads/RoadElementLookups.h"
 #include "mapdata/store/GMapDataManager.h"
 #include "osm2cdt/Osm2Cdt.h"
+#include "positioning/engine/PositionEngine.h"
+#include "routing/route/GRoute.h"
+#include "routing/route/GRouteLeg.h"
 #include "support/TempDir.h"
 
 namespace zgeo_test {
@@ -161,6 +171,112 @@ TEST_F(RealTracksTest, BerlinTrack29ThroughTheParkGetsAMatchForEveryFix) {
     std::cout << "berlin 29: " << fixes.size() << " fixes, " << summary.on_road << " on a road, median "
               << summary.median_m << " m, largest " << summary.max_m << " m, takeovers " << summary.rival_takeovers
               << "\n";
+  });
+}
+
+// Metres from a point to the nearest segment of a polyline.
+uint32_t metres_off(const zcore::GVector<zcore::PackedGeoCoordinate>& line, const zcore::PackedGeoCoordinate& p) {
+  uint32_t best = 0xFFFFFFFF;
+  for (uint32_t i = 1; i < line.size(); ++i)
+    best = std::min(best, zcore::distance_m(p, zcore::nearest_point_on_segment(p, line[i - 1], line[i])));
+  return best;
+}
+
+// What the flights over the route pairs found.
+struct FlightTally {
+  uint32_t flights = 0, fixes = 0, off_geometry = 0, matched = 0, on_leg = 0, ends = 0;
+  double share() const { return matched ? 100.0 * on_leg / matched : 0.0; }
+};
+
+// Flies the engine's own simulator along the leg, one tick per simulated
+// second, each fix moved by up to offset_m metres (fixed seed) before the
+// engine's update with the flag word; the flight ends when the tick answers
+// non-zero.
+void fly(zcore::GMapDataManager& manager, zcore::GRouteLeg& leg, uint32_t flags, double offset_m, std::mt19937& random,
+         FlightTally& tally, const std::string& where) {
+  zcore::ManualClock clock(1000);
+  zcore::ScopedClock scoped(clock);
+  zpos::PositionEngine engine(&manager, &leg);
+  engine.set_flags(flags);
+  ASSERT_EQ(engine.simulator().set_route(&leg), zcore::kOk);
+  const zcore::GVector<zcore::ElementId>& ids = leg.elements();
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  zcore::Status s = zcore::kOk;
+  zpos::GPSPos last;
+  for (uint32_t i = 0; i < 100000; ++i) {
+    clock.advance_ms(1000);
+    s = engine.simulator().tick();
+    if (s != zcore::kOk) break;
+    zpos::GPSPos f;
+    if (engine.fix_queue().pop(f) != zcore::kOk) continue;
+    ++tally.fixes;
+    last = f;
+    if (metres_off(leg.geometry(), f.position()) > 1) ++tally.off_geometry;
+    if (offset_m > 0) {
+      const double r = offset_m * unit(random), a = 6.283185307179586 * unit(random);
+      const uint64_t de = zcore::metres_to_delta(std::fabs(r * std::sin(a)), f.position());
+      const uint64_t dn = zcore::metres_to_delta(std::fabs(r * std::cos(a)), f.position());
+      const uint32_t dx = static_cast<uint32_t>(de), dy = static_cast<uint32_t>(dn >> 32);
+      f.x = std::sin(a) < 0 ? f.x - dx : f.x + dx;
+      f.y = std::cos(a) < 0 ? f.y - dy : f.y + dy;
+    }
+    engine.fix_queue().push(f);
+    uint32_t changed = 0;
+    engine.update(changed);
+    const zcore::GRoadElement* element = nullptr;
+    uint16_t segment = 0;
+    if (engine.current_match()) ++tally.matched;
+    if (engine.get_matched_element(element, segment) &&
+        std::find(ids.begin(), ids.end(), element->id) != ids.end())
+      ++tally.on_leg;
+  }
+  EXPECT_EQ(s, zpos::kPosNoRoute) << where;
+  const zcore::PackedGeoCoordinate end = leg.geometry()[leg.geometry().size() - 1];
+  if (s == zpos::kPosNoRoute && last.position() == end && leg.target_point() &&
+      zcore::distance_m(end, *leg.target_point()) <= 1)
+    ++tally.ends;
+  else
+    ADD_FAILURE() << where << ": the flight did not end at the target";
+  ++tally.flights;
+}
+
+TEST_F(RealTracksTest, SimulatedFlightsOverTheAndorraRoutePairs) {
+  const std::string pairs_file = shared_data("pairs/pairs-andorra.csv");
+  SKIP_WITHOUT("andorra.osm.pbf", "pairs/pairs-andorra.csv");
+  const std::vector<zgeo_fixtures::RoutePair> pairs = zgeo_fixtures::read_route_pairs(pairs_file);
+  ASSERT_GE(pairs.size(), 20u);
+  with_extract("andorra.osm.pbf", [&](zcore::GMapDataManager& manager) {
+    FlightTally exact, offset, leading;
+    std::mt19937 random(44017);
+    for (uint32_t i = 0; i < 20; ++i) {
+      const std::string where = "pair " + std::to_string(i);
+      zcore::GRoute route(&manager);
+      route.set_waypoint(0, pairs[i].a, nullptr);
+      route.set_waypoint(1, pairs[i].b, nullptr);
+      bool done = false;
+      zcore::Status s = zcore::kOk;
+      for (uint32_t k = 0; k < 1000000 && s == zcore::kOk && !done; ++k) s = route.poll(done, 1000);
+      ASSERT_EQ(s, zcore::kOk) << where;
+      zcore::GRouteLeg& leg = *route.get_leg(0);
+      ASSERT_NE(leg.first_node(), nullptr) << where;
+      ASSERT_GE(leg.geometry().size(), 2u) << where;
+      // Without dead reckoning, then with the default flag word, whose
+      // dead reckoning leads each fix by 2 s along its course.
+      fly(manager, leg, 0x2D, 0.0, random, exact, where);
+      fly(manager, leg, 0x2D, 15.0, random, offset, where + " with offsets");
+      fly(manager, leg, 0x3D, 0.0, random, leading, where + " with dead reckoning");
+    }
+    EXPECT_EQ(exact.off_geometry, 0u);
+    EXPECT_EQ(exact.ends, 20u);
+    EXPECT_GE(exact.share(), 99.0);
+    EXPECT_GE(offset.share(), 90.0);
+    EXPECT_EQ(leading.ends, 20u);
+    EXPECT_GE(leading.share(), 95.0);
+    std::printf("flights %u: %u fixes, %u off the geometry, %u matched, %.2f %% on the leg; "
+                "with offsets up to 15 m: %u matched, %.2f %% on the leg; with dead reckoning: %u matched, "
+                "%.2f %% on the leg\n",
+                exact.flights, exact.fixes, exact.off_geometry, exact.matched, exact.share(), offset.matched,
+                offset.share(), leading.matched, leading.share());
   });
 }
 
