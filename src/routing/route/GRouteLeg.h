@@ -13,7 +13,7 @@
 
 namespace zcore {
 
-class GDateTime;
+struct GDateTime;
 class GHttp;
 class GMemQNodeFile;
 class GMapDataManager;
