@@ -26,7 +26,8 @@ constexpr uint32_t kRouteReplyId = static_cast<uint32_t>(-3);
 // Option bits that only the local router uses.
 constexpr uint16_t kLocalOnlyOptions = 0x0340;
 
-uint8_t kmh_of(uint8_t ms) { return static_cast<uint8_t>(ms * 3.6); }
+// Whole km/h of a speed in m/s, held at 255 (71 m/s and more would not fit).
+uint8_t kmh_of(uint8_t ms) { return static_cast<uint8_t>(std::min<uint32_t>(ms * 36u / 10u, 255u)); }
 
 }  // namespace
 

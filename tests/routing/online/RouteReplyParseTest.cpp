@@ -63,6 +63,7 @@ RouteReplyFields four_elements(bool hex) {
   e0.average_speed = 10;
   RouteReplyElement e1 = element(kFerry, 1, {LegRow::at(1), LegRow::at(2)});
   e1.road_name = u"F\u00e4hre";
+  e1.average_speed = 76;  // 273.6 km/h, held at 255
   RouteReplyElement e2 = element(kNoRouteName, 3 | 0x80, {LegRow::at(2), LegRow::at(2.5), LegRow::at(3)});
   e2.road_name = u"Rue d'\u00e9t\u00e9";
   e2.latin1_names = true;
@@ -126,7 +127,7 @@ TEST_F(RouteReplyParseTest, ElementRulesInHexAndBinary) {
     const auto& previous = leg->router().previous_route();
     ASSERT_EQ(previous.size(), 4u);
     const uint8_t directions[] = {1, 0, 0, 1};
-    const uint8_t speeds[] = {36, 0, 0, 50};
+    const uint8_t speeds[] = {36, 255, 0, 50};
     for (uint32_t i = 0; i < 4; ++i) {
       EXPECT_EQ(previous[i].element, order[i]);
       EXPECT_EQ(previous[i].direction, directions[i]) << i;
