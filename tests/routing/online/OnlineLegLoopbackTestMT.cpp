@@ -172,6 +172,18 @@ TEST_F(OnlineLegLoopbackTestMT, BusySlotsKeepTheRequestPending) {
   ASSERT_EQ(poll_online(*leg, done), zcore::kOk);
   EXPECT_TRUE(done);
   EXPECT_EQ(leg->elements().size(), offline_elements.size());
+  // The held requests complete through the client's process calls; the leg
+  // may have taken the first freed slot and finished before the others.
+  const auto end = Clock::now() + std::chrono::seconds(10);
+  auto all_held_done = [&] {
+    for (const auto& c : held)
+      if (c.calls == 0) return false;
+    return true;
+  };
+  while (!all_held_done() && Clock::now() < end) {
+    http->process();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   for (const auto& c : held) EXPECT_EQ(c.calls, 1);
 }
 
