@@ -6,6 +6,7 @@
 // absent (`ready` stays false).
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <functional>
@@ -93,3 +94,21 @@ struct ConvertedExtract {
     box = manager->dataset_bounds(0);
   }
 };
+
+// The three shared extracts in benchmark argument order, each converted once
+// on first use as an E built from (file, name).
+template <class E>
+E& shared_extract(int i) {
+  static const char* const files[] = {"monaco.osm.pbf", "andorra.osm.pbf", "north-bayreuth.osm.gz"};
+  static const char* const names[] = {"monaco", "andorra", "north-bayreuth"};
+  static std::unique_ptr<E> e[3];
+  if (!e[i]) e[i] = std::make_unique<E>(files[i], names[i]);
+  return *e[i];
+}
+
+// The value at fraction p of the sorted values (0 when there are none).
+inline double percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[static_cast<size_t>(p * static_cast<double>(v.size() - 1))];
+}

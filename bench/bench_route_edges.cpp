@@ -51,13 +51,7 @@ struct Extract : ConvertedExtract {
   }
 };
 
-Extract& extract(int i) {
-  static const char* const files[] = {"monaco.osm.pbf", "andorra.osm.pbf", "north-bayreuth.osm.gz"};
-  static const char* const names[] = {"monaco", "andorra", "north-bayreuth"};
-  static std::unique_ptr<Extract> e[3];
-  if (!e[i]) e[i] = std::make_unique<Extract>(files[i], names[i]);
-  return *e[i];
-}
+Extract& extract(int i) { return shared_extract<Extract>(i); }
 Extract& andorra() { return extract(1); }
 
 void BM_BuildConnections(benchmark::State& state) {

@@ -47,19 +47,7 @@ struct Extract : ConvertedExtract {
   }
 };
 
-Extract& extract(int i) {
-  static const char* const files[] = {"monaco.osm.pbf", "andorra.osm.pbf", "north-bayreuth.osm.gz"};
-  static const char* const names[] = {"monaco", "andorra", "north-bayreuth"};
-  static std::unique_ptr<Extract> e[3];
-  if (!e[i]) e[i] = std::make_unique<Extract>(files[i], names[i]);
-  return *e[i];
-}
-
-double percentile(std::vector<double> v, double p) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[static_cast<size_t>(p * static_cast<double>(v.size() - 1))];
-}
+Extract& extract(int i) { return shared_extract<Extract>(i); }
 
 struct QueryResult {
   bool found = false;
