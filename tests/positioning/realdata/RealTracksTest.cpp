@@ -117,10 +117,16 @@ TEST_F(RealTracksTest, AndorraTrackMatchedWithin20mAlongItsCourse) {
     const auto fixes = zgeo_match::match_track(manager, track, {8.0, 1000}, summary);
     ASSERT_EQ(fixes.size(), 21u);
     uint32_t lagging = 0;
+    // The fixes whose matched element lies more than 20 m away: one run.
+    std::vector<size_t> far;
     for (size_t i = 0; i < fixes.size(); ++i) {
       const zgeo_match::MatchedFix& m = fixes[i];
       EXPECT_EQ(m.status, 0u) << i;
       EXPECT_TRUE(m.on_road) << i;
+      // Every fix lies within 10 m of a road, so a matched element farther
+      // off is the matcher's choice, not the data's.
+      EXPECT_LE(nearest_road_m(manager, m.fix, 60), 10u) << i;
+      EXPECT_LE(m.element_m, m.distance_m) << i;
       // Where the track leaves the road it followed at a shallow fork, the
       // rival on the other branch wins by less than 40 and takes over only on
       // its sixth clear win: the fixes meanwhile lie farther from the branch
@@ -131,6 +137,13 @@ TEST_F(RealTracksTest, AndorraTrackMatchedWithin20mAlongItsCourse) {
         EXPECT_LE(m.distance_m, 40u) << i;
         ++lagging;
       }
+      if (m.element_m > 20) {
+        far.push_back(i);
+        // The rival has already won clearly twice, so the branch still
+        // matched has at most four more fixes before the rival replaces it.
+        EXPECT_GE(m.rival_count, 2u) << i;
+        EXPECT_LE(m.element_m, 40u) << i;
+      }
       if (i > 0) {
         EXPECT_LE(heading_gap(m.heading, static_cast<int32_t>(m.course / 6.283185307179586 * 512)), 64) << i;
       }
@@ -138,8 +151,21 @@ TEST_F(RealTracksTest, AndorraTrackMatchedWithin20mAlongItsCourse) {
     EXPECT_EQ(summary.on_road, 21u);
     EXPECT_EQ(summary.failed, 0u);
     EXPECT_LE(lagging, 5u);
-    std::cout << "andorra: " << lagging << " fixes while a rival counts, median " << summary.median_m << " m, largest " << summary.max_m << " m, takeovers "
-              << summary.rival_takeovers << "\n";
+    // The far fixes are consecutive and end with the takeover: the next fix
+    // lies on another element within 20 m, with the rival count cleared.
+    ASSERT_LE(far.size(), 4u);
+    if (!far.empty()) {
+      EXPECT_EQ(far.back() - far.front() + 1, far.size());
+      ASSERT_LT(far.back() + 1, fixes.size());
+      const zgeo_match::MatchedFix& after = fixes[far.back() + 1];
+      EXPECT_LE(after.element_m, 20u);
+      EXPECT_EQ(after.rival_count, 0u);
+      EXPECT_FALSE(after.element == fixes[far.back()].element);
+    }
+    EXPECT_EQ(summary.rival_takeovers, 1u);
+    std::cout << "andorra: " << lagging << " fixes while a rival counts, " << far.size()
+              << " farther than 20 m from the element matched, median " << summary.median_m << " m, largest "
+              << summary.max_m << " m, takeovers " << summary.rival_takeovers << "\n";
   });
 }
 
