@@ -215,6 +215,8 @@ struct FlightTally {
   // geometry; matches of a point on it (within 1 m) right after a match on
   // the leg, and how many of those stayed on the leg.
   uint32_t led_off = 0, held = 0, held_on_leg = 0;
+  // Farthest last reported position from the leg's end point.
+  uint32_t end_gap_m = 0;
   double share() const { return matched ? 100.0 * on_leg / matched : 0.0; }
   double held_share() const { return held ? 100.0 * held_on_leg / held : 0.0; }
 };
@@ -290,7 +292,7 @@ void drive(zcore::GMapDataManager& manager, zcore::GRouteLeg& leg, FlightTally& 
   ASSERT_EQ(engine.flags(), 0x3Du);
   ASSERT_EQ(engine.simulator().set_route(&leg), zcore::kOk);
   zcore::Status s = zcore::kOk;
-  zcore::PackedGeoCoordinate last;
+  zcore::PackedGeoCoordinate last, reported;
   bool was_on_leg = false;
   for (uint32_t i = 0; i < 100000; ++i) {
     clock.advance_ms(1000);
@@ -306,6 +308,7 @@ void drive(zcore::GMapDataManager& manager, zcore::GRouteLeg& leg, FlightTally& 
     int32_t heading = 0;
     double speed = 0.0;
     ASSERT_TRUE(engine.get_position(x, y, heading, speed)) << where << " poll " << i;
+    reported = {x, y};
     EXPECT_EQ(changed, 1u) << where << " poll " << i;
     ++tally.matched;
     const bool on = on_leg_elements(leg, engine);
@@ -324,6 +327,8 @@ void drive(zcore::GMapDataManager& manager, zcore::GRouteLeg& leg, FlightTally& 
     ++tally.ends;
   else
     ADD_FAILURE() << where << ": the drive did not end at the target";
+  // The end point too is reported dead-reckoned.
+  tally.end_gap_m = std::max(tally.end_gap_m, zcore::distance_m(reported, last));
   ++tally.flights;
 }
 
@@ -371,10 +376,10 @@ TEST_F(RealTracksTest, SimulatedFlightsOverTheAndorraRoutePairs) {
     std::printf("flights %u: %u fixes, %u off the geometry, %u matched, %.2f %% on the leg; "
                 "with offsets up to 15 m: %u matched, %.2f %% on the leg; driven with dead reckoning: %u matched, "
                 "%.2f %% on the leg, %u dead-reckoned points more than 3 m off it, %.2f %% of %u on the leg after "
-                "a match on it stayed there\n",
+                "a match on it stayed there, last reported position up to %u m from the leg's end\n",
                 exact.flights, exact.fixes, exact.off_geometry, exact.matched, exact.share(), offset.matched,
                 offset.share(), leading.matched, leading.share(), leading.led_off, leading.held_share(),
-                leading.held);
+                leading.held, leading.end_gap_m);
   });
 }
 
