@@ -10,6 +10,7 @@
 #include "common/files/GFile.h"
 #include "common/geometry/GeoMath.h"
 #include "common/geometry/GeoDistance.h"
+#include "common/geometry/PolylineGeometry.h"
 #include "common/text/GString.h"
 #include "common/time/Clock.h"
 #include "mapdata/store/GMapDataManager.h"
@@ -56,6 +57,9 @@ std::vector<MatchedFix> match_track(zcore::GMapDataManager& manager, const std::
     m.on_road = engine.get_matched_element(element, m.segment);
     if (m.on_road) {
       m.element = element->id;
+      zcore::PackedGeoCoordinate nearest;
+      uint16_t index = 0;
+      zcore::nearest_point_on_polyline(m.fix, *element->points(), nearest, index, m.element_m);
       zcore::GString name;
       element->display_name(name);
       m.name = zgeo_cli::utf8(name);
@@ -98,6 +102,7 @@ void print_match(std::ostream& out, const std::vector<MatchedFix>& fixes, const 
     else
       out << "off road";
     out << "  " << m.distance_m << " m";
+    if (m.on_road && m.element_m != m.distance_m) out << " (element " << m.element_m << " m)";
     if (!m.name.empty()) out << "  " << m.name;
     if (m.rival_count) out << "  (rival ahead on " << m.rival_count << ")";
     out << "\n";

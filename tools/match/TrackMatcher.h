@@ -29,6 +29,10 @@ struct MatchedFix {
   uint16_t segment = 0;
   int32_t heading = 0;  // 1/512 turns
   uint32_t distance_m = 0;  // from the fix to the matched point
+  // From the fix to the matched element's nearest segment, which need not
+  // be the matched one (the course can pick a segment farther off); 0 off
+  // road.
+  uint32_t element_m = 0;
   std::string name;         // the element's display name, UTF-8
   uint16_t rival_count = 0;  // fixes on which the rival has won clearly so far
 };

@@ -210,6 +210,39 @@ TEST_F(EngineOnNetworkTest, SimulatorSpeedFollowsTheMatchedRoad) {
   }
 }
 
+TEST_F(EngineOnNetworkTest, DeadReckoningPastATurnMatchesTheRoadStraightOnUntilTheRivalTakesOver) {
+  // A drive east along A1 turning south into C at M, one fix a second at
+  // 13.9 m/s. Dead reckoning matches each fix 26 m ahead along its course:
+  // the fix 10 m before M lands on A2, the road straight on. On the first
+  // fix in C the current hypothesis keeps A2, since C does not start where
+  // A2 ends (the connected rule), but the rival, still on A1, leads by more
+  // than 40 there and takes over. Without dead reckoning the turn is
+  // matched where it is driven.
+  struct Step {
+    double east, north, course;
+    zcore::ElementId with, without;  // matched with and without dead reckoning
+  };
+  const Step steps[] = {{150, 0, kEast, a1(), a1()},
+                        {190, 0, kEast, a2(), a1()},
+                        {200, -10, kSouth, c(), c()},
+                        {200, -24, kSouth, c(), c()},
+                        {200, -38, kSouth, c(), c()}};
+  for (const uint32_t flags : {0x3Du, 0x2Du}) {
+    zcore::ManualClock clock(1000);
+    zcore::ScopedClock scoped(clock);
+    engine = std::make_unique<zpos::PositionEngine>(manager.get(), nullptr);
+    engine->set_flags(flags);
+    for (const Step& step : steps) {
+      clock.advance_ms(1000);
+      engine->fix_queue().push(fix(step.east, step.north, 13.9, step.course));
+      uint32_t changed = 0;
+      ASSERT_EQ(engine->update(changed), zcore::kOk);
+      EXPECT_TRUE(matched_on(flags == 0x3D ? step.with : step.without, 1)) << flags << " " << step.north;
+    }
+    EXPECT_EQ(engine->rival_takeovers(), flags == 0x3D ? 1u : 0u) << flags;
+  }
+}
+
 TEST_F(EngineOnNetworkTest, ExtrapolationMovesWholeSecondsAlongTheElement) {
   zcore::ManualClock clock(1000);
   zcore::ScopedClock scoped(clock);

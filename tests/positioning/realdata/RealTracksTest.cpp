@@ -117,10 +117,16 @@ TEST_F(RealTracksTest, AndorraTrackMatchedWithin20mAlongItsCourse) {
     const auto fixes = zgeo_match::match_track(manager, track, {8.0, 1000}, summary);
     ASSERT_EQ(fixes.size(), 21u);
     uint32_t lagging = 0;
+    // The fixes whose matched element lies more than 20 m away: one run.
+    std::vector<size_t> far;
     for (size_t i = 0; i < fixes.size(); ++i) {
       const zgeo_match::MatchedFix& m = fixes[i];
       EXPECT_EQ(m.status, 0u) << i;
       EXPECT_TRUE(m.on_road) << i;
+      // Every fix lies within 10 m of a road, so a matched element farther
+      // off is the matcher's choice, not the data's.
+      EXPECT_LE(nearest_road_m(manager, m.fix, 60), 10u) << i;
+      EXPECT_LE(m.element_m, m.distance_m) << i;
       // Where the track leaves the road it followed at a shallow fork, the
       // rival on the other branch wins by less than 40 and takes over only on
       // its sixth clear win: the fixes meanwhile lie farther from the branch
@@ -131,6 +137,13 @@ TEST_F(RealTracksTest, AndorraTrackMatchedWithin20mAlongItsCourse) {
         EXPECT_LE(m.distance_m, 40u) << i;
         ++lagging;
       }
+      if (m.element_m > 20) {
+        far.push_back(i);
+        // The rival has already won clearly twice, so the branch still
+        // matched has at most four more fixes before the rival replaces it.
+        EXPECT_GE(m.rival_count, 2u) << i;
+        EXPECT_LE(m.element_m, 40u) << i;
+      }
       if (i > 0) {
         EXPECT_LE(heading_gap(m.heading, static_cast<int32_t>(m.course / 6.283185307179586 * 512)), 64) << i;
       }
@@ -138,8 +151,21 @@ TEST_F(RealTracksTest, AndorraTrackMatchedWithin20mAlongItsCourse) {
     EXPECT_EQ(summary.on_road, 21u);
     EXPECT_EQ(summary.failed, 0u);
     EXPECT_LE(lagging, 5u);
-    std::cout << "andorra: " << lagging << " fixes while a rival counts, median " << summary.median_m << " m, largest " << summary.max_m << " m, takeovers "
-              << summary.rival_takeovers << "\n";
+    // The far fixes are consecutive and end with the takeover: the next fix
+    // lies on another element within 20 m, with the rival count cleared.
+    ASSERT_LE(far.size(), 4u);
+    if (!far.empty()) {
+      EXPECT_EQ(far.back() - far.front() + 1, far.size());
+      ASSERT_LT(far.back() + 1, fixes.size());
+      const zgeo_match::MatchedFix& after = fixes[far.back() + 1];
+      EXPECT_LE(after.element_m, 20u);
+      EXPECT_EQ(after.rival_count, 0u);
+      EXPECT_FALSE(after.element == fixes[far.back()].element);
+    }
+    EXPECT_EQ(summary.rival_takeovers, 1u);
+    std::cout << "andorra: " << lagging << " fixes while a rival counts, " << far.size()
+              << " farther than 20 m from the element matched, median " << summary.median_m << " m, largest "
+              << summary.max_m << " m, takeovers " << summary.rival_takeovers << "\n";
   });
 }
 
@@ -185,8 +211,29 @@ uint32_t metres_off(const zcore::GVector<zcore::PackedGeoCoordinate>& line, cons
 // What the flights over the route pairs found.
 struct FlightTally {
   uint32_t flights = 0, fixes = 0, off_geometry = 0, matched = 0, on_leg = 0, ends = 0;
+  // Dead-reckoned flights: matches of a point more than 3 m off the leg's
+  // geometry; matches of a point on it (within 1 m) right after a match on
+  // the leg, and how many of those stayed on the leg.
+  uint32_t led_off = 0, held = 0, held_on_leg = 0;
+  // Farthest last reported position from the leg's end point.
+  uint32_t end_gap_m = 0;
   double share() const { return matched ? 100.0 * on_leg / matched : 0.0; }
+  double held_share() const { return held ? 100.0 * held_on_leg / held : 0.0; }
 };
+
+bool on_leg_elements(const zcore::GRouteLeg& leg, const zpos::PositionEngine& engine) {
+  const zcore::GRoadElement* element = nullptr;
+  uint16_t segment = 0;
+  const zcore::GVector<zcore::ElementId>& ids = leg.elements();
+  return engine.get_matched_element(element, segment) && std::find(ids.begin(), ids.end(), element->id) != ids.end();
+}
+
+// Whether the flight's last pushed fix is the leg's end point at its target
+// (the flight then ended with 5).
+bool ends_at_target(const zcore::GRouteLeg& leg, const zcore::PackedGeoCoordinate& last) {
+  const zcore::PackedGeoCoordinate end = leg.geometry()[leg.geometry().size() - 1];
+  return last == end && leg.target_point() && zcore::distance_m(end, *leg.target_point()) <= 1;
+}
 
 // Flies the engine's own simulator along the leg, one tick per simulated
 // second, each fix moved by up to offset_m metres (fixed seed) before the
@@ -199,7 +246,6 @@ void fly(zcore::GMapDataManager& manager, zcore::GRouteLeg& leg, uint32_t flags,
   zpos::PositionEngine engine(&manager, &leg);
   engine.set_flags(flags);
   ASSERT_EQ(engine.simulator().set_route(&leg), zcore::kOk);
-  const zcore::GVector<zcore::ElementId>& ids = leg.elements();
   std::uniform_real_distribution<double> unit(0.0, 1.0);
   zcore::Status s = zcore::kOk;
   zpos::GPSPos last;
@@ -223,20 +269,66 @@ void fly(zcore::GMapDataManager& manager, zcore::GRouteLeg& leg, uint32_t flags,
     engine.fix_queue().push(f);
     uint32_t changed = 0;
     engine.update(changed);
-    const zcore::GRoadElement* element = nullptr;
-    uint16_t segment = 0;
     if (engine.current_match()) ++tally.matched;
-    if (engine.get_matched_element(element, segment) &&
-        std::find(ids.begin(), ids.end(), element->id) != ids.end())
-      ++tally.on_leg;
+    if (on_leg_elements(leg, engine)) ++tally.on_leg;
   }
   EXPECT_EQ(s, zpos::kPosNoRoute) << where;
-  const zcore::PackedGeoCoordinate end = leg.geometry()[leg.geometry().size() - 1];
-  if (s == zpos::kPosNoRoute && last.position() == end && leg.target_point() &&
-      zcore::distance_m(end, *leg.target_point()) <= 1)
+  if (s == zpos::kPosNoRoute && ends_at_target(leg, last.position()))
     ++tally.ends;
   else
     ADD_FAILURE() << where << ": the flight did not end at the target";
+  ++tally.flights;
+}
+
+// Flies the leg as the drive simulator does: a new engine on the manager
+// with no route leg and the default flag word (dead reckoning and route
+// extrapolation on), polled once per simulated second by tick, update and
+// get_position until the tick answers non-zero. Dead reckoning moves every
+// fresh fix 2 s ahead along its course before it is matched.
+void drive(zcore::GMapDataManager& manager, zcore::GRouteLeg& leg, FlightTally& tally, const std::string& where) {
+  zcore::ManualClock clock(1000);
+  zcore::ScopedClock scoped(clock);
+  zpos::PositionEngine engine(&manager, nullptr);
+  ASSERT_EQ(engine.flags(), 0x3Du);
+  ASSERT_EQ(engine.simulator().set_route(&leg), zcore::kOk);
+  zcore::Status s = zcore::kOk;
+  zcore::PackedGeoCoordinate last, reported;
+  bool was_on_leg = false;
+  for (uint32_t i = 0; i < 100000; ++i) {
+    clock.advance_ms(1000);
+    s = engine.simulator().tick();
+    if (s != zcore::kOk) break;
+    const zpos::GPSPos& pushed = engine.fix_queue().current_fix();
+    ++tally.fixes;
+    last = pushed.position();
+    if (metres_off(leg.geometry(), last) > 1) ++tally.off_geometry;
+    uint32_t changed = 0;
+    ASSERT_EQ(engine.update(changed), zcore::kOk) << where << " poll " << i;
+    uint32_t x = 0, y = 0;
+    int32_t heading = 0;
+    double speed = 0.0;
+    ASSERT_TRUE(engine.get_position(x, y, heading, speed)) << where << " poll " << i;
+    reported = {x, y};
+    EXPECT_EQ(changed, 1u) << where << " poll " << i;
+    ++tally.matched;
+    const bool on = on_leg_elements(leg, engine);
+    if (on) ++tally.on_leg;
+    // The point matched is the dead-reckoned fix the match holds.
+    const uint32_t led = metres_off(leg.geometry(), engine.current_match()->fix.position());
+    if (led > 3) ++tally.led_off;
+    if (led <= 1 && was_on_leg) {
+      ++tally.held;
+      if (on) ++tally.held_on_leg;
+    }
+    was_on_leg = on;
+  }
+  EXPECT_EQ(s, zpos::kPosNoRoute) << where;
+  if (s == zpos::kPosNoRoute && ends_at_target(leg, last))
+    ++tally.ends;
+  else
+    ADD_FAILURE() << where << ": the drive did not end at the target";
+  // The end point too is reported dead-reckoned.
+  tally.end_gap_m = std::max(tally.end_gap_m, zcore::distance_m(reported, last));
   ++tally.flights;
 }
 
@@ -260,23 +352,34 @@ TEST_F(RealTracksTest, SimulatedFlightsOverTheAndorraRoutePairs) {
       zcore::GRouteLeg& leg = *route.get_leg(0);
       ASSERT_NE(leg.first_node(), nullptr) << where;
       ASSERT_GE(leg.geometry().size(), 2u) << where;
-      // Without dead reckoning, then with the default flag word, whose
-      // dead reckoning leads each fix by 2 s along its course.
+      // The simulated fixes matched as they are pushed (dead reckoning off),
+      // the same moved by offsets, then the drive simulator's engine, whose
+      // dead reckoning matches a point 2 s ahead of each fix.
       fly(manager, leg, 0x2D, 0.0, random, exact, where);
       fly(manager, leg, 0x2D, 15.0, random, offset, where + " with offsets");
-      fly(manager, leg, 0x3D, 0.0, random, leading, where + " with dead reckoning");
+      drive(manager, leg, leading, where + " driven");
     }
     EXPECT_EQ(exact.off_geometry, 0u);
     EXPECT_EQ(exact.ends, 20u);
     EXPECT_GE(exact.share(), 99.0);
     EXPECT_GE(offset.share(), 90.0);
+    // Ahead of a bend or a turn the dead-reckoned point leaves the leg along
+    // the old course and the arc rule picks the road running that way; back
+    // on the leg, the leg's element does not start where the wrong one ends,
+    // so the connected rule holds the match off the leg until the rival
+    // replaces it. Where the point lies on the leg and the match was on it,
+    // the match stays there.
+    EXPECT_EQ(leading.off_geometry, 0u);
     EXPECT_EQ(leading.ends, 20u);
     EXPECT_GE(leading.share(), 95.0);
+    EXPECT_GE(leading.held_share(), 99.0);
     std::printf("flights %u: %u fixes, %u off the geometry, %u matched, %.2f %% on the leg; "
-                "with offsets up to 15 m: %u matched, %.2f %% on the leg; with dead reckoning: %u matched, "
-                "%.2f %% on the leg\n",
+                "with offsets up to 15 m: %u matched, %.2f %% on the leg; driven with dead reckoning: %u matched, "
+                "%.2f %% on the leg, %u dead-reckoned points more than 3 m off it, %.2f %% of %u on the leg after "
+                "a match on it stayed there, last reported position up to %u m from the leg's end\n",
                 exact.flights, exact.fixes, exact.off_geometry, exact.matched, exact.share(), offset.matched,
-                offset.share(), leading.matched, leading.share());
+                offset.share(), leading.matched, leading.share(), leading.led_off, leading.held_share(),
+                leading.held, leading.end_gap_m);
   });
 }
 
