@@ -5,12 +5,26 @@
 // (all four water-area bands), the water-line bands of a waterway and the
 // coastline. The table is in docs/formats.md ("OSM mapping").
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "osm2cdt/OsmMapping.h"
 
 namespace zgeo_osm {
+
+// The tags of an area or a line read as a tag source.
+class MapTags : public TagSource {
+ public:
+  explicit MapTags(const std::map<std::string, std::string>& tags) : m_tags(tags) {}
+  const char* get(const char* key) const override {
+    auto it = m_tags.find(key);
+    return it == m_tags.end() ? nullptr : it->second.c_str();
+  }
+
+ private:
+  const std::map<std::string, std::string>& m_tags;
+};
 
 struct AreaTarget {
   std::vector<uint32_t> blocks;   // block codes

@@ -18,18 +18,6 @@ namespace {
 using zgeo_fixtures::Points;
 using Key = std::pair<uint32_t, uint32_t>;  // (qnr, package)
 
-class MapTags : public TagSource {
- public:
-  explicit MapTags(const std::map<std::string, std::string>& tags) : m_tags(tags) {}
-  const char* get(const char* key) const override {
-    auto it = m_tags.find(key);
-    return it == m_tags.end() ? nullptr : it->second.c_str();
-  }
-
- private:
-  const std::map<std::string, std::string>& m_tags;
-};
-
 MapPoint map_units(NodeLocation loc) {
   const zcore::PackedGeoCoordinate p = map_point(loc, 0);
   return {p.x, p.y};

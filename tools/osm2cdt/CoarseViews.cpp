@@ -6,6 +6,7 @@
 #include <string>
 
 #include "fixtures/SegmentPackageWriter.h"
+#include "osm2cdt/BoxCut.h"
 #include "osm2cdt/DatasetBuilder.h"
 
 namespace zgeo_osm {
@@ -66,7 +67,7 @@ Points simplify_polyline(const Points& points, double tolerance) {
 }
 
 CoarseViews build_coarse_views(const RoadNetwork& net, const TiledRoads& roads, const OsmExtract& extract,
-                               uint32_t shift) {
+                               uint32_t shift, const std::optional<GeoBox>& box) {
   CoarseViews out;
   for (const CoarsePackageLevel& pkg : kCoarsePackages) {
     // Half a pixel less the quantisation of the border points.
@@ -77,24 +78,27 @@ CoarseViews build_coarse_views(const RoadNetwork& net, const TiledRoads& roads, 
     if (pkg.road_class < 0) {
       for (const OsmRailway& rail : extract.railways) {
         if (!is_railway(rail.kind)) continue;
-        // Each run of nodes the extract holds is a line of its own.
-        Points points;
+        // Each run of nodes the extract holds is a line of its own, and
+        // with a box each of its runs inside the box.
+        OsmRing run;
         auto flush = [&] {
-          if (points.size() >= 2) {
+          for (const OsmRing& line : box ? clip_line(run, *box) : std::vector<OsmRing>{run}) {
+            Points points;
+            for (const NodeLocation& loc : line) {
+              const zcore::PackedGeoCoordinate p = map_point(loc, shift);
+              if (points.empty() || !(points.back() == p)) points.push_back(p);
+            }
+            if (points.size() < 2) continue;
             for (QNodePart& part : cut_into_qnodes(simplify_polyline(points, tolerance), pkg.level, shift)) {
               if (part.points.size() >= 2) polylines[part.qnr].push_back(std::move(part.points));
             }
           }
-          points.clear();
+          run.clear();
         };
         for (int64_t node : rail.nodes) {
           const auto it = extract.nodes.find(node);
-          if (it == extract.nodes.end()) {
-            flush();
-            continue;
-          }
-          const zcore::PackedGeoCoordinate p = map_point(it->second, shift);
-          if (points.empty() || !(points.back() == p)) points.push_back(p);
+          if (it == extract.nodes.end()) flush();
+          else run.push_back(it->second);
         }
         flush();
       }

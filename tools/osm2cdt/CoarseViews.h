@@ -10,6 +10,7 @@
 // half a pixel at the finest zoom its layer draws at.
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -50,7 +51,8 @@ struct CoarseViews {
 std::vector<zcore::PackedGeoCoordinate> simplify_polyline(const std::vector<zcore::PackedGeoCoordinate>& points,
                                                           double tolerance);
 
+// With a box, railways are cut where they cross it (the roads come cut).
 CoarseViews build_coarse_views(const RoadNetwork& net, const TiledRoads& roads, const OsmExtract& extract,
-                               uint32_t shift = kRoadShift);
+                               uint32_t shift = kRoadShift, const std::optional<GeoBox>& box = std::nullopt);
 
 }  // namespace zgeo_osm

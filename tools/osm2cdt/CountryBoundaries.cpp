@@ -5,6 +5,7 @@
 
 #include "common/geometry/Qnr.h"
 #include "fixtures/CountryQuadtreeWriter.h"
+#include "osm2cdt/BoxCut.h"
 #include "osm2cdt/CountryAlpha2.h"
 #include "osm2cdt/CountryPackage.h"
 #include "osm2cdt/RoadNetwork.h"
@@ -63,7 +64,7 @@ std::optional<std::vector<std::vector<int64_t>>> assemble_rings(const std::vecto
   return rings;
 }
 
-BoundaryCountries boundary_country_packages(const OsmExtract& extract) {
+BoundaryCountries boundary_country_packages(const OsmExtract& extract, const std::optional<GeoBox>& box) {
   BoundaryCountries out;
   std::map<uint32_t, zgeo_fixtures::CountryTreeSpec> trees;
   for (const OsmBoundary& b : extract.boundaries) {
@@ -124,6 +125,7 @@ BoundaryCountries boundary_country_packages(const OsmExtract& extract) {
     for (uint32_t y = y0; y <= y1; ++y) {
       for (uint32_t x = x0; x <= x1; ++x) {
         const uint32_t tile = zcore::qnr_make(x, y, level);
+        if (box && !tile_meets_box(tile, *box)) continue;
         zcore::PackedGeoCoordinate centre;
         zcore::qnr_center(tile, centre);
         if (!inside(polygon, centre.x, centre.y)) continue;

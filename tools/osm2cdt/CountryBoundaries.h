@@ -11,6 +11,7 @@
 
 #include "fixtures/FixtureBytes.h"
 #include "osm2cdt/OsmReader.h"
+#include "osm2cdt/RoadNetwork.h"
 
 namespace zgeo_osm {
 
@@ -26,6 +27,7 @@ std::optional<std::vector<std::vector<int64_t>>> assemble_rings(const std::vecto
 
 // The paint level is 14, coarser when a country would cover more than
 // about a million tiles there (never coarser than the package's level 8).
-BoundaryCountries boundary_country_packages(const OsmExtract& extract);
+// With a box, only the tiles that meet it are painted.
+BoundaryCountries boundary_country_packages(const OsmExtract& extract, const std::optional<GeoBox>& box = std::nullopt);
 
 }  // namespace zgeo_osm

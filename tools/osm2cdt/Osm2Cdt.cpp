@@ -2,6 +2,7 @@
 
 #include "osm2cdt/AreaMapping.h"
 #include "osm2cdt/AreaPackages.h"
+#include "osm2cdt/BoxCut.h"
 #include "osm2cdt/PlaceLabels.h"
 #include "osm2cdt/CountryBoundaries.h"
 #include "osm2cdt/CountryPackage.h"
@@ -71,7 +72,10 @@ ConvertSummary convert_osm(const ConvertOptions& options) {
   const bool with_country = !options.country.empty();
   const uint32_t country = with_country ? country_index_of(options.country) : 0;
   // Read first, so a bad package folder fails before the long part.
-  const ImagePackages images = options.tiles.empty() ? ImagePackages{} : read_image_package_folder(options.tiles);
+  ImagePackages images = options.tiles.empty() ? ImagePackages{} : read_image_package_folder(options.tiles);
+  // With a box every layer keeps what lies inside it: images of the tiles
+  // that meet it, the rest cut below.
+  if (options.box) std::erase_if(images, [&](const auto& image) { return !tile_meets_box(image.first.first, *options.box); });
   ProgressFn progress;
   if (options.progress) {
     progress = [last = -1](uint64_t done, uint64_t total) mutable {
@@ -86,6 +90,8 @@ ConvertSummary convert_osm(const ConvertOptions& options) {
   }
   OsmExtract extract = read_osm_file(options.input, progress);
   if (options.progress) std::fprintf(stderr, "\n");
+  std::map<std::string, uint32_t> cut;
+  if (options.box) cut_addresses(extract, *options.box, cut);
   RoadNetwork net = build_road_network(extract, options.box);
   TiledRoads roads = tile_road_network(net, extract);
 
@@ -93,6 +99,7 @@ ConvertSummary convert_osm(const ConvertOptions& options) {
   summary.ways = static_cast<uint32_t>(extract.ways.size());
   summary.elements = static_cast<uint32_t>(net.elements.size());
   summary.dropped = extract.dropped;
+  for (const auto& [reason, n] : cut) summary.dropped[reason] += n;
   for (const auto& [reason, n] : net.dropped) summary.dropped[reason] += n;
   summary.missing_nodes = net.missing_nodes;
   summary.ways_with_missing_nodes = net.ways_with_missing_nodes;
@@ -106,7 +113,8 @@ ConvertSummary convert_osm(const ConvertOptions& options) {
   summary.elements_with_numbers = numbers.elements_with_numbers;
   summary.addresses_outside_ranges = numbers.outside_ranges;
   for (const auto& [reason, n] : numbers.dropped) summary.dropped[reason] += n;
-  const PlaceData places = read_place_data(options.input);
+  PlaceData places = read_place_data(options.input);
+  if (options.box) cut_places(places, *options.box, summary.dropped);
   SearchAreas areas = build_search_areas(net, roads, extract, numbers, places);
   summary.search_areas = areas.summary;
   CompanionPackages companions =
@@ -120,7 +128,7 @@ ConvertSummary convert_osm(const ConvertOptions& options) {
   if (with_country) {
     companions.countries = country_packages(roads, country);
   } else {
-    BoundaryCountries countries = boundary_country_packages(extract);
+    BoundaryCountries countries = boundary_country_packages(extract, options.box);
     for (const std::string& s : countries.used) summary.notes.push_back("country package from " + s);
     for (const std::string& s : countries.skipped) summary.notes.push_back("country boundary left out: " + s);
     if (countries.packages.empty()) {
@@ -136,12 +144,17 @@ ConvertSummary convert_osm(const ConvertOptions& options) {
   for (const auto& [reason, n] : tmc.dropped) summary.dropped[reason] += n;
   const StreetSearchPackages streets = build_street_search_packages(net, roads, extract);
   companions.bodies.insert(streets.bodies.begin(), streets.bodies.end());
-  CoarseViews coarse = build_coarse_views(net, roads, extract);
+  CoarseViews coarse = build_coarse_views(net, roads, extract, kRoadShift, options.box);
   // The area packages go into the container beside the coarse views.
-  const OsmAreaPass area_pass = read_osm_areas(
+  OsmAreaPass area_pass = read_osm_areas(
       options.input, area_keys(), [](const TagSource& t) { return !map_area(t).empty(); },
       [](const TagSource& t) { return is_coastline(t) || !map_waterway(t).empty(); });
-  summary.areas = build_area_packages(area_pass, extract, options.box, boundary_lines(places, extract));
+  std::vector<BoundaryLine> borders = boundary_lines(places, extract);
+  if (options.box) {
+    cut_area_pass(area_pass, *options.box);
+    cut_boundary_lines(borders, *options.box);
+  }
+  summary.areas = build_area_packages(area_pass, extract, options.box, borders);
   for (const auto& [key, body] : summary.areas.bodies) coarse.bodies[key] = body;
   coarse.table.insert(coarse.table.end(), summary.areas.table.begin(), summary.areas.table.end());
   coarse.items.insert(summary.areas.items.begin(), summary.areas.items.end());

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "fixtures/PolylineMetres.h"
+#include "osm2cdt/BoxCut.h"
 
 namespace zgeo_osm {
 namespace {
@@ -37,55 +38,11 @@ class BorderIds {
   int64_t m_next = INT64_MIN;
 };
 
-NodeLocation lerp(NodeLocation a, NodeLocation b, double t) {
-  return {static_cast<int32_t>(std::lround(a.lon + (static_cast<double>(b.lon) - a.lon) * t)),
-          static_cast<int32_t>(std::lround(a.lat + (static_cast<double>(b.lat) - a.lat) * t))};
-}
-
-// The part of segment a-b inside the box as [t0, t1] of its length (a
-// point on the border is inside); false when it misses the box. In degrees:
-// the engine's clip_segment_to_box compares map units as signed values,
-// which a box across the prime meridian would break.
-bool clip_to_box(const GeoBox& box, NodeLocation a, NodeLocation b, double& t0, double& t1) {
-  const double ax = a.lon * 1e-7, ay = a.lat * 1e-7, dx = (static_cast<double>(b.lon) - a.lon) * 1e-7,
-               dy = (static_cast<double>(b.lat) - a.lat) * 1e-7;
-  t0 = 0;
-  t1 = 1;
-  const double p[4] = {-dx, dx, -dy, dy};
-  const double q[4] = {ax - box.west, box.east - ax, ay - box.south, box.north - ay};
-  for (int i = 0; i < 4; ++i) {
-    if (p[i] == 0) {
-      if (q[i] < 0) return false;
-      continue;
-    }
-    const double r = q[i] / p[i];
-    if (p[i] < 0) t0 = std::max(t0, r);
-    else t1 = std::min(t1, r);
-  }
-  return t0 <= t1;
-}
-
 // The runs of the points inside the box; a run that leaves or enters the
-// box ends or starts on its border.
+// box ends or starts on its border, at a point with an id of its own.
 std::vector<std::vector<RunPoint>> clip_run(const std::vector<RunPoint>& run, const GeoBox& box, BorderIds& ids) {
-  std::vector<std::vector<RunPoint>> out;
-  std::vector<RunPoint> current;
-  for (size_t k = 0; k + 1 < run.size(); ++k) {
-    const RunPoint& a = run[k];
-    const RunPoint& b = run[k + 1];
-    double t0, t1;
-    if (!clip_to_box(box, a.loc, b.loc, t0, t1)) continue;
-    if (current.empty()) current.push_back(t0 > 0 ? RunPoint{lerp(a.loc, b.loc, t0), ids.next()} : a);
-    if (t1 < 1) {
-      current.push_back({lerp(a.loc, b.loc, t1), ids.next()});
-      out.push_back(std::move(current));
-      current.clear();
-    } else {
-      current.push_back(b);
-    }
-  }
-  if (current.size() > 1) out.push_back(std::move(current));
-  return out;
+  return clip_polyline(
+      run, box, [](const RunPoint& p) { return p.loc; }, [&ids](NodeLocation p) { return RunPoint{p, ids.next()}; });
 }
 
 using zgeo_fixtures::segment_metres;

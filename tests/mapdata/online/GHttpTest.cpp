@@ -334,6 +334,47 @@ TEST_F(GHttpTest, LongPenaltyListsEndWithTheMarker) {
   }
 }
 
+// What a route leg can put into its request never outgrows its 1024-byte
+// buffer: the host keeps at most 63 characters, the header only numbers,
+// the points and options fixed-size fields, and penalties stop before the
+// end marker would not fit. Only a buffer shorter than the URL itself
+// ("http://route." + 63 characters + "/rt?" and its NUL) gives 1.
+TEST_F(GHttpTest, RouteUrlWithTheLongestHostFitsTheLegsBuffer) {
+  const std::string name(200, 'h');
+  http.set_host(name.c_str());
+  http.set_version_fields(0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu);
+  // The point-of-interest request leaves its extra value in every header.
+  char scratch[1024];
+  ASSERT_EQ(http.build_poi_request(scratch, sizeof scratch, 1, {1, 2}, 1, nullptr, 0, 64, nullptr, ~0ull, nullptr), 0u);
+  std::vector<uint32_t> ids;
+  for (uint32_t i = 0; i < 200; ++i) ids.insert(ids.end(), {0xFFFFFFFFu, 0xFFFFFFFFu});
+  const std::string prefix = "http://route." + name.substr(0, 63) + "/rt?";
+  ASSERT_EQ(prefix.size(), 80u);
+  struct Case {
+    uint32_t size;
+    Status result;
+  } cases[] = {{1024, 0}, {4096, 0}, {81, 0}, {80, 1}, {13, 1}};
+  for (const Case& c : cases) {
+    std::vector<char> buffer(c.size, '\x7F');
+    EXPECT_EQ(http.build_route_request(buffer.data(), c.size, ~0u, ~0u, ~0u, ~0u, 0xFFFF, ids.data(), 200, true),
+              c.result)
+        << c.size;
+    const std::string url(buffer.data(), strnlen(buffer.data(), c.size));
+    ASSERT_LT(url.size(), c.size) << c.size;
+    if (c.result != 0) {
+      EXPECT_TRUE(url.empty()) << c.size;
+      continue;
+    }
+    EXPECT_EQ(url.substr(0, prefix.size()), prefix) << c.size;
+    if (c.size < 1024) continue;
+    EXPECT_EQ(url.substr(url.size() - 6), "000000") << c.size;
+    const auto fields = request_fields(url);
+    EXPECT_EQ(header_tags(fields), (std::vector<uint8_t>{1, 23, 24, 26, 72, 73, 8})) << c.size;
+    const std::vector<uint8_t> tags = tags_of(fields);
+    EXPECT_GT(std::count(tags.begin(), tags.end(), 29), 0) << c.size;
+  }
+}
+
 TEST(GHttpHeaderCheck, ContentTypeAndLength) {
   struct Case {
     const char* headers;

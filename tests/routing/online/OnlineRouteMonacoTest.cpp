@@ -4,6 +4,7 @@
 // calculates offline for the same points, junction lists included.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -69,6 +70,8 @@ struct ServerRoute {
   std::vector<bool> reversed;
   std::vector<uint32_t> lengths;
   std::vector<uint32_t> branches;
+  std::vector<uint32_t> speeds;       // the server's node speeds (m/s)
+  std::vector<uint8_t> reply_speeds;  // the reply's average speeds (whole m/s)
   zgeo_fixtures::Bytes reply;
 };
 
@@ -117,6 +120,8 @@ class OnlineRouteMonacoTest : public ::testing::Test {
       r.elements.push_back(n->element->id);
       r.reversed.push_back(n->reversed());
       r.lengths.push_back(n->length);
+      r.speeds.push_back(n->get_speed());
+      r.reply_speeds.push_back(n->element->average_speed);
       n->build_branches();
       r.branches.push_back(n->branch_count());
       zgeo_fixtures::RouteReplyElement e = zgeo_fixtures::RouteReplyWriter::element_of(*n->element);
@@ -170,13 +175,14 @@ TEST_F(OnlineRouteMonacoTest, ALegBeyondTheClientsPartRoutesOnline) {
     GRoute route(&client.manager);
     route.set_waypoint(0, pair.a, nullptr);
     route.set_waypoint(1, pair.b, nullptr);
-    // The builder's box leaves the client's container with every level-14
-    // QNode of Monaco (its place and border layers are not cut), so the
-    // coverage test lets the router try first on the part held (it fails,
-    // or places the target on a road inside the part).
+    // The client holds no level-14 QNode of the target: the first poll asks
+    // for the online router, and the API switches the leg to online mode.
     GRouteLeg* leg = route.get_leg(0);
-    run(route);
+    bool done = false;
+    ASSERT_EQ(route.poll(done, 1000), zcore::kRouteNeedsOnline);
+    EXPECT_FALSE(done);
     EXPECT_FALSE(leg->calculating());
+    EXPECT_EQ(leg->result_code(), zcore::kLegNoRoute);
     ASSERT_EQ(leg->set_mode(2), zcore::kOk);
     ASSERT_EQ(run(route), zcore::kOk);
     ASSERT_EQ(leg->elements().size(), expected.elements.size());
@@ -186,6 +192,15 @@ TEST_F(OnlineRouteMonacoTest, ALegBeyondTheClientsPartRoutesOnline) {
       EXPECT_EQ(n->element->id, expected.elements[i]) << i;
       EXPECT_EQ(n->reversed(), expected.reversed[i]) << i;
       EXPECT_EQ(n->length, expected.lengths[i]) << i;
+      // The reply carries whole m/s, which the leg turns into km/h and
+      // back (both truncated): the client's speed is that, at most 1 m/s
+      // below the server's.
+      const uint32_t ms = expected.reply_speeds[i];
+      if (ms != 0) {
+        EXPECT_EQ(n->get_speed(), std::min(ms * 36 / 10, 255u) * 1000 / 3600) << i;
+      }
+      EXPECT_LE(n->get_speed(), expected.speeds[i]) << i;
+      EXPECT_GE(n->get_speed() + 1, expected.speeds[i]) << i;
       zcore::GVector<zcore::GRoadElement> local;
       const bool outside = leg->resolver().get_junction_segments(n->element->id, n->reversed() ? 0 : 1, local) != 0;
       EXPECT_EQ(n->build_branches(), zcore::kOk) << i;
@@ -223,9 +238,17 @@ TEST_F(OnlineRouteMonacoTest, TwoLegs) {
       route.set_waypoint(0, w0, nullptr);
       route.set_waypoint(1, pair.a, nullptr);
       route.set_waypoint(2, w2, nullptr);
-      // The leg the client cannot calculate goes online as the API sends
-      // it after 0x78000003.
-      ASSERT_EQ(route.get_leg(static_cast<uint32_t>(uncovered))->set_mode(2), zcore::kOk);
+      // The leg the client cannot calculate asks for the online router
+      // (the other one, when first, is calculated offline before it); the
+      // API switches it to online mode and polls again.
+      GRouteLeg* online = route.get_leg(static_cast<uint32_t>(uncovered));
+      ASSERT_EQ(run(route), zcore::kRouteNeedsOnline);
+      EXPECT_EQ(online->result_code(), zcore::kLegNoRoute);
+      EXPECT_FALSE(online->calculating());
+      if (uncovered == 1) {
+        EXPECT_NE(route.get_leg(0)->first_node(), nullptr);
+      }
+      ASSERT_EQ(online->set_mode(2), zcore::kOk);
       ASSERT_EQ(run(route), zcore::kOk);
       EXPECT_EQ(route.finished_count(), 2u);
       for (uint32_t l = 0; l < 2; ++l) EXPECT_NE(route.get_leg(l)->first_node(), nullptr) << "leg " << l;
