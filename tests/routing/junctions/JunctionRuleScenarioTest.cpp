@@ -9,8 +9,8 @@
 
 namespace {
 
-using zcore::GRouteLeg;
 using zcore::GRouteNode;
+using zgeo_test::DrawnRoute;
 using zgeo_test::DrawnWay;
 using zgeo_test::JunctionDrawing;
 
@@ -22,30 +22,42 @@ struct Row {
   char link;       // the letter where the next maneuver node ends
 };
 
-class JunctionRuleScenarioTest : public zgeo_test::WrittenNetworkTest {
+class JunctionRuleScenarioTest : public zgeo_test::ManagerTest {
  protected:
-  void run(const JunctionDrawing& drawing, const std::vector<Row>& rows, uint16_t options = 0) {
-    manager.reset();
-    ASSERT_EQ(open(drawing.writer()), zcore::kOk);
-    for (const Row& row : rows) {
-      SCOPED_TRACE(row.route);
-      GRouteLeg leg(manager.get());
-      ASSERT_EQ(leg.set_options(options), zcore::kOk);
-      GRouteNode* k = drawing.route(leg, row.route);
-      ASSERT_NE(k, nullptr);
-      zgeo_test::fill_junction_cache_from_reply(drawing, row.route, leg);
-      k->build_branches();
-      k->rule_junction();
-      EXPECT_EQ(k->kind(), row.kind);
-      EXPECT_EQ(k->flags & 0x40FF, row.turn);
-      EXPECT_EQ(k->flags & 0xF00, row.sides);
-      EXPECT_EQ(drawing.far_letter(k->next_maneuver_node()), row.link);
-      if ((row.sides & 0x300) != 0x300) {
-        for (uint32_t i = 0; i < k->branch_count(); ++i)
-          EXPECT_NE(k->branch(i)->flags & 0x300, 0x300u) << "a branch shows one side";
-      }
-    }
+  void TearDown() override {
+    maps.close();
+    ManagerTest::TearDown();
   }
+
+  // Every row through the container and through the junction cache.
+  void run(const JunctionDrawing& drawing, const std::vector<Row>& rows, uint16_t options = 0) {
+    ASSERT_EQ(maps.open(files, drawing), zcore::kOk);
+    for (const Row& row : rows)
+      each_source(
+          drawing, row.route,
+          [&](DrawnRoute& r) {
+            GRouteNode* k = r.first;
+            k->build_branches();
+            EXPECT_EQ(k->flags & zcore::node_flag::kJunctionMissing, 0u) << "the junction is known";
+            k->rule_junction();
+            EXPECT_EQ(k->kind(), row.kind);
+            EXPECT_EQ(k->flags & 0x40FF, row.turn);
+            EXPECT_EQ(k->flags & 0xF00, row.sides);
+            EXPECT_EQ(drawing.far_letter(k->next_maneuver_node()), row.link);
+            if ((row.sides & 0x300) != 0x300) {
+              for (uint32_t i = 0; i < k->branch_count(); ++i)
+                EXPECT_NE(k->branch(i)->flags & 0x300, 0x300u) << "a branch shows one side";
+            }
+          },
+          options);
+  }
+
+  template <class Check>
+  void each_source(const JunctionDrawing& drawing, const std::string& route, Check check, uint16_t options = 0) {
+    zgeo_test::for_each_source(maps, drawing, route, check, options);
+  }
+
+  zgeo_test::DrawnMaps maps;
 };
 
 // A T junction and a crossing at right angles, 10 m a character.
@@ -242,18 +254,10 @@ TEST_F(JunctionRuleScenarioTest, TurnWithBranches) {
       {"ABE", 10, 0x48},
       {"ABC", 5, 0x01},  // no road of class 5 or less
   };
-  manager.reset();
-  ASSERT_EQ(open(d.writer()), zcore::kOk);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.route);
-    GRouteLeg leg(manager.get());
-    GRouteNode* k = d.route(leg, c.route);
-    ASSERT_NE(k, nullptr);
-    EXPECT_EQ(k->turn_with_branches(c.max_class), c.turn);
-  }
-  GRouteLeg leg(manager.get());
-  GRouteNode* k = d.route(leg, "AB");
-  EXPECT_EQ(k->turn_with_branches(10), 0) << "no next maneuver node";
+  ASSERT_EQ(maps.open(files, d), zcore::kOk);
+  for (const Case& c : cases)
+    each_source(d, c.route, [&](DrawnRoute& r) { EXPECT_EQ(r.first->turn_with_branches(c.max_class), c.turn); });
+  each_source(d, "AB", [](DrawnRoute& r) { EXPECT_EQ(r.first->turn_with_branches(10), 0) << "no next maneuver node"; });
 }
 
 // The fork test: the arriving road carries the marker; the route passes
@@ -290,13 +294,11 @@ TEST_F(JunctionRuleScenarioTest, ForkStraight) {
     d.way({"AB", 6, 3, std::string(c.what) == "without the marker" ? 0u : 0x8000u});
     d.way({std::string("B") + c.route[2]});
     for (const char* o : c.others) d.way({o});
-    manager.reset();
-    ASSERT_EQ(open(d.writer()), zcore::kOk);
-    GRouteLeg leg(manager.get());
-    GRouteNode* k = d.route(leg, c.route);
-    ASSERT_NE(k, nullptr);
-    k->build_branches();
-    EXPECT_EQ(k->fork_straight(), c.straight);
+    ASSERT_EQ(maps.open(files, d), zcore::kOk);
+    each_source(d, c.route, [&](DrawnRoute& r) {
+      r.first->build_branches();
+      EXPECT_EQ(r.first->fork_straight(), c.straight);
+    });
   }
 }
 
