@@ -189,6 +189,9 @@ TEST_F(JunctionRuleScenarioTest, DividedRoadCrossing) {
 
 // A fork (marker on the arriving road): the route leaves at 19 degrees,
 // the other road at 6 degrees (keep right) or at 40 degrees (keep left).
+// Below format version 40000 the fork step does not apply and the roads
+// are weighed as competitors: the far one gives KEEPLEFT of the straight
+// zone but no maneuver, the near one of a minor class no maneuver either.
 TEST_F(JunctionRuleScenarioTest, ForkKeeps) {
   const std::vector<std::string> rows = {
       "A         B                    ", "                               ", "                              D",
@@ -198,11 +201,17 @@ TEST_F(JunctionRuleScenarioTest, ForkKeeps) {
       "                               ", "                               ", "                               ",
       "                               ", "                               ", "                              E",
   };
-  JunctionDrawing near(rows, 5), far(rows, 5);
-  near.way({"AB", 6, 3, 0x8000}).way({"BC"}).way({"BD"});
-  far.way({"AB", 6, 3, 0x8000}).way({"BC"}).way({"BE"});
-  run(near, {{"ABC", 3, 0x12, 0xF00, 'C'}});
-  run(far, {{"ABC", 3, 0x18, 0xF00, 'C'}});
+  for (uint32_t format : {50000u, 40000u, 39999u}) {
+    SCOPED_TRACE(format);
+    const bool fork = format >= 40000;
+    JunctionDrawing near(rows, 5), minor(rows, 5), far(rows, 5);
+    near.way({"AB", 6, 3, 0x8000}).way({"BC"}).way({"BD"}).format_version(format);
+    minor.way({"AB", 6, 3, 0x8000}).way({"BC"}).way({"BD", 8}).format_version(format);
+    far.way({"AB", 6, 3, 0x8000}).way({"BC"}).way({"BE"}).format_version(format);
+    run(near, {{"ABC", 3, 0x12, fork ? 0xF00u : 0xA00u, 'C'}});
+    run(minor, {{"ABC", fork ? 3u : 0u, fork ? 0x12u : 0u, fork ? 0xF00u : 0xA00u, 'C'}});
+    run(far, {{"ABC", fork ? 3u : 0u, fork ? 0x18u : 0u, fork ? 0xF00u : 0x500u, 'C'}});
+  }
 }
 
 // With the pedestrian option word a turn of 45 degrees or more is a
