@@ -22,6 +22,23 @@ struct Row {
   char link;       // the letter where the next maneuver node ends
 };
 
+// A fan of roads at B, drawn by bearings: the arriving road from A due
+// south, so every bearing from B is the turn angle from it; the route goes
+// on to C (exactly at its angle), the other letters are roads at their
+// angles. Two-way roads.
+struct Spoke {
+  char letter;
+  double angle;
+};
+JunctionDrawing fan(double route, const std::vector<Spoke>& others, uint32_t arriving_class, uint32_t route_class,
+                    uint32_t other_class) {
+  JunctionDrawing d;
+  d.point('A', 0, -100).point('B', 0, 0).point_exactly_at('C', 'B', route);
+  d.way({"AB", arriving_class}).way({"BC", route_class});
+  for (const Spoke& s : others) d.point_at(s.letter, 'B', s.angle).way({std::string("B") + s.letter, other_class});
+  return d;
+}
+
 class JunctionRuleScenarioTest : public zgeo_test::ManagerTest {
  protected:
   void TearDown() override {
@@ -308,6 +325,97 @@ TEST_F(JunctionRuleScenarioTest, ForkStraight) {
       r.first->build_branches();
       EXPECT_EQ(r.first->fork_straight(), c.straight);
     });
+  }
+}
+
+// Boundaries drawn exactly (to a nanodegree of the engine's pi), each at
+// the boundary and just past it.
+TEST_F(JunctionRuleScenarioTest, ForkStraightAtItsBoundaries) {
+  struct Case {
+    const char* what;
+    double route;
+    std::vector<Spoke> others;
+    bool straight;
+  } cases[] = {
+      {"45: within, two roads of its class near", 45, {{'D', 20}, {'E', 70}}, true},
+      {"45.001: the two roads near count", 45.001, {{'D', 20}, {'E', 70}}, false},
+      {"315: within", 315, {{'D', 290}, {'E', 340}}, true},
+      {"314.999: the two roads near count", 314.999, {{'D', 290}, {'E', 340}}, false},
+      {"65: not beyond, alone", 65, {}, true},
+      {"65.001: beyond", 65.001, {}, false},
+      {"295: not beyond, alone", 295, {}, true},
+      {"294.999: beyond", 294.999, {}, false},
+      {"a road 65 degrees away is not near", 50, {{'D', 40}, {'E', 115}}, true},
+      {"a road 64.999 degrees away is near", 50, {{'D', 40}, {'E', 114.999}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    JunctionDrawing d;
+    d.point('A', 0, -100).point('B', 0, 0).point_exactly_at('C', 'B', c.route);
+    d.way({"AB", 6, 3, 0x8000}).way({"BC"});
+    for (const Spoke& o : c.others) {
+      // The road 65 degrees from the route's is exact too.
+      if (o.letter == 'E' && c.route == 50)
+        d.point_exactly_at(o.letter, 'B', o.angle);
+      else
+        d.point_at(o.letter, 'B', o.angle);
+      d.way({std::string("B") + o.letter});
+    }
+    ASSERT_EQ(maps.open(files, d), zcore::kOk);
+    each_source(d, "ABC", [&](DrawnRoute& r) {
+      r.first->build_branches();
+      EXPECT_EQ(r.first->fork_straight(), c.straight);
+    });
+  }
+}
+
+TEST_F(JunctionRuleScenarioTest, TurnWithBranchesAtItsRangeBoundaries) {
+  struct Case {
+    const char* what;
+    double route;
+    Spoke other;
+    uint8_t turn;
+  } cases[] = {
+      {"35 is of the wide range", 35, {'D', 70}, 0x22},
+      {"34.999 is near straight: keep left", 34.999, {'D', 70}, 0x18},
+      {"325 is of the wide range", 325, {'D', 290}, 0x28},
+      {"325.001 is near straight: keep right", 325.001, {'D', 290}, 0x12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const JunctionDrawing d = fan(c.route, {c.other}, 6, 6, 6);
+    ASSERT_EQ(maps.open(files, d), zcore::kOk);
+    each_source(d, "ABC", [&](DrawnRoute& r) { EXPECT_EQ(r.first->turn_with_branches(10), c.turn); });
+  }
+}
+
+// The fork keep takes a road within 65 degrees of straight, inclusive;
+// the end of the street lies strictly between 72 and 288 degrees.
+TEST_F(JunctionRuleScenarioTest, RuleAtItsBoundaries) {
+  struct Case {
+    const char* what;
+    JunctionDrawing drawing;
+    Row row;
+  };
+  auto marked = [](double other) {
+    JunctionDrawing d;
+    d.point('A', 0, -100).point('B', 0, 0).point_at('C', 'B', 10).point_exactly_at('D', 'B', other);
+    d.way({"AB", 6, 3, 0x8000}).way({"BC"}).way({"BD"});
+    return d;
+  };
+  const Case cases[] = {
+      {"a road at 65 decides the fork", marked(65), {"ABC", 3, 0x18, 0xF00, 'C'}},
+      {"a road at 65.001 does not", marked(65.001), {"ABC", 0, 0x00, 0x500, 'C'}},
+      {"a road at 295 decides the fork", marked(295), {"ABC", 3, 0x12, 0xF00, 'C'}},
+      {"a road at 294.999 does not", marked(294.999), {"ABC", 0, 0x00, 0xA00, 'C'}},
+      {"72 is not the end of the street", fan(72, {{'L', 270}}, 4, 6, 4), {"ABC", 3, 0x42, 0xA00, 'C'}},
+      {"72.001 is", fan(72.001, {{'L', 270}}, 4, 6, 4), {"ABC", 3, 0x4042, 0xA00, 'C'}},
+      {"288 is not the end of the street", fan(288, {{'R', 90}}, 4, 6, 4), {"ABC", 3, 0x48, 0x500, 'C'}},
+      {"287.999 is", fan(287.999, {{'R', 90}}, 4, 6, 4), {"ABC", 3, 0x4048, 0x500, 'C'}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    run(c.drawing, {c.row});
   }
 }
 
