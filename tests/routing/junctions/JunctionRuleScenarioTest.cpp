@@ -149,6 +149,13 @@ TEST_F(JunctionRuleScenarioTest, OneWayPairJoiningATwoWayRoad) {
     d.way({"AB", 6, 1, 0, "Ring"}).way({"BD", 6, 1, 0, "Ring"}).way({"BC", 6, 3, 0, onward});
     run(d, {{"ABC", std::string(onward) == "Ring" ? 1u : 0u, 0x00, 0x100, 'C'}});
   }
+  // Without road names the route names decide.
+  for (const char* onward : {"B7", "B8"}) {
+    SCOPED_TRACE(onward);
+    JunctionDrawing d(rows, 10);
+    d.way({"AB", 6, 1, 0, "", "B7"}).way({"BD", 6, 1, 0, "", "B7"}).way({"BC", 6, 3, 0, "", onward});
+    run(d, {{"ABC", std::string(onward) == "B7" ? 1u : 0u, 0x00, 0x100, 'C'}});
+  }
 }
 
 // An ordinary road onto a connector that leads onto a highway.
@@ -557,6 +564,26 @@ TEST_F(JunctionRuleScenarioTest, RampWithItsSavedTurn) {
     d.way({"DE", 6, 3, 0, onward}).way({"DG"}).way({"DH"});
     const bool renamed = std::string(onward) == "Side";
     run(d, {{"ABCDE", renamed ? 3u : 0u, renamed ? 0x01u : 0u, 0xF00, 'E'}});
+  }
+}
+
+// A ramp B-C carrying the fork marker that the route passes nearly
+// straight: the walk stops at it (the fork node) and counts nothing, so the
+// rule runs again and takes the fork keep at C, against the road C-E that
+// leaves to the right of the route (keep left). Without that road the
+// second run weighs the roads at B as if there were no ramp.
+TEST_F(JunctionRuleScenarioTest, ForkAheadOnTheRamp) {
+  for (bool fork_road : {true, false}) {
+    SCOPED_TRACE(fork_road ? "a road at the fork" : "no road at the fork");
+    JunctionDrawing d;
+    d.point('A', 0, -100).point('B', 0, 0).point('G', 0, 200);
+    d.point('C', 34.2, 93.97).point('D', 134.2, 267.18).point('E', 149.1, 190.39);
+    d.way({"AB"}).way({"BG"}).way({"BC", 6, 3, 0x10000 | 0x8000}).way({"CD"});
+    if (fork_road) d.way({"CE"});
+    if (fork_road)
+      run(d, {{"ABCD", 3, 0x18, 0xF00, 'C'}});
+    else
+      run(d, {{"ABCD", 3, 0x12, 0xA00, 'C'}});
   }
 }
 
