@@ -14,7 +14,9 @@ using namespace node_flag;
 
 constexpr uint32_t kFork = 0x8000, kRamp = 0x30000, kRoundabout = 0x100, kPedestrian = 0x0002;
 
-double deg(double rad) { return rad * 180.0 / kRoutePi; }
+// Degrees as the turn classes read them, so a drawn boundary angle is the
+// boundary.
+double deg(double rad) { return turn_degrees(rad); }
 double rad(double d) { return d * kRoutePi / 180.0; }
 // Straight on moved to 180 degrees: a larger value lies further right.
 double shifted(double d) { return d <= 180 ? d + 180 : d - 180; }
