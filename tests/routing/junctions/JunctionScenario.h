@@ -29,6 +29,9 @@ struct DrawnWay {
   uint32_t attributes = 0;
   std::string name{};
   std::string route{};
+  // Left out of the container (routes still pass it): its junctions have
+  // no data.
+  bool unwritten = false;
 };
 
 class JunctionDrawing {
@@ -58,9 +61,14 @@ class JunctionDrawing {
     for (char ch : w.letters) r.points.push_back(at(ch));
     const uint32_t qnr = zgeo_fixtures::RoadNetworkWriter::tile_of(r.points.front());
     const uint32_t package = 53 + w.road_class;
-    r.id = {zcore::make_index_word(package, m_next[{qnr, package}]++), qnr};
+    // Written ways are numbered from 0 per QNode and class (the implicit
+    // listing of the attribute packages); unwritten ones far above.
+    const uint32_t index = w.unwritten ? 1000 + m_unwritten++ : m_next[{qnr, package}]++;
+    r.id = {zcore::make_index_word(package, index), qnr};
     r.direction = w.direction;
-    r.flags = static_cast<uint16_t>(w.attributes >> 8);
+    // The container stores 13 flag bits (0x100 to 0x100000); the ferry bit
+    // above them reaches only the route's records.
+    r.flags = static_cast<uint16_t>((w.attributes >> 8) & 0x1FFF);
     r.name = w.name;
     r.route = w.route;
     m_specs.push_back(r);
@@ -68,7 +76,12 @@ class JunctionDrawing {
     return *this;
   }
 
-  zgeo_fixtures::RoadNetworkWriter writer() const { return sorted_network_writer(m_specs); }
+  zgeo_fixtures::RoadNetworkWriter writer() const {
+    std::vector<zgeo_fixtures::RoadSpec> written;
+    for (size_t i = 0; i < m_specs.size(); ++i)
+      if (!m_ways[i].unwritten) written.push_back(m_specs[i]);
+    return sorted_network_writer(written);
+  }
 
   // The record of way i as the container gives it.
   zcore::GRoadElement record(size_t i) const {
@@ -132,6 +145,7 @@ class JunctionDrawing {
   std::vector<zgeo_fixtures::RoadSpec> m_specs;
   std::vector<DrawnWay> m_ways;
   std::map<std::pair<uint32_t, uint32_t>, uint32_t> m_next;
+  uint32_t m_unwritten = 0;
 };
 
 // The second path of every scenario: the same drawing and route as an
