@@ -25,9 +25,11 @@ double bearing(const PackedGeoCoordinate& from, const PackedGeoCoordinate& to) {
   return dy < 0 ? kRoutePi + a : kRouteTwoPi - a;
 }
 
+double turn_degrees(double angle) { return std::round(angle * 180.0 / kRoutePi * 1e9) / 1e9; }
+
 uint8_t turn_class(double angle) {
   using namespace turn_byte;
-  const double d = std::round(angle * 180.0 / kRoutePi * 1e9) / 1e9;
+  const double d = turn_degrees(angle);
   if (!(d >= 0) || d > 360) return kNoTurn;  // also NaN
   if (d < 10) return kNoTurn;
   if (d < 35) return kLightRight;

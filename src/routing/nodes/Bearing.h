@@ -23,9 +23,13 @@ inline constexpr uint8_t kLightRight = 0x22, kLightLeft = 0x28, kQuiteRight = 0x
 // east-west one at from's latitude). Equal points give 0.
 double bearing(const PackedGeoCoordinate& from, const PackedGeoCoordinate& to);
 
+// An angle in radians as degrees of the engine's pi, rounded to 1e-9 so that
+// an angle drawn at a whole degree lands on that boundary when the rules
+// compare it.
+double turn_degrees(double angle);
+
 // The turn byte of a turn angle in radians (0 straight on, below pi to the
-// right): the angle in degrees, rounded to 1e-9 so that whole degrees land on
-// their class boundary, then classed 10, 35, 150, 175 (lower bounds), 185,
+// right): its turn_degrees, then classed 10, 35, 150, 175 (lower bounds), 185,
 // 210, 325, 350 (upper bounds, inclusive).
 uint8_t turn_class(double angle);
 

@@ -16,7 +16,9 @@ namespace zcore::rules {
 inline constexpr uint32_t kFork = 0x8000, kRamp = 0x30000, kRoundabout = 0x100, kFerry = 0x800000,
                           kPedestrian = 0x0002;
 
-inline double deg(double rad) { return rad * 180.0 / kRoutePi; }
+// Degrees as the turn classes read them, so a drawn boundary angle is the
+// boundary.
+inline double deg(double rad) { return turn_degrees(rad); }
 inline double rad(double d) { return d * kRoutePi / 180.0; }
 // Straight on moved to 180 degrees: a larger value lies further right.
 inline double shifted(double d) { return d <= 180 ? d + 180 : d - 180; }

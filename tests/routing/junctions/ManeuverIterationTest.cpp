@@ -14,6 +14,7 @@ namespace {
 using zcore::GRoute;
 using zcore::GRouteLeg;
 using zcore::GRouteNode;
+using zgeo_test::DrawnRoute;
 using zgeo_test::JunctionDrawing;
 
 struct Item {
@@ -25,22 +26,28 @@ struct Item {
 // A straight road A-B-C with a side road at C, a right turn C-D, a ferry
 // D-E and a road E-F on; 10 m a character.
 JunctionDrawing streets() {
-  JunctionDrawing d({
-                        "A         B         C         G",
-                        "                               ",
-                        "                    D          ",
-                        "                               ",
-                        "                    E          ",
-                        "                               ",
-                        "                    F          ",
-                    },
-                    10);
+  JunctionDrawing d(
+      {
+          "A         B         C         G",
+          "                               ",
+          "                    D          ",
+          "                               ",
+          "                    E          ",
+          "                               ",
+          "                    F          ",
+      },
+      10);
   d.way({"AB"}).way({"BC"}).way({"CG"}).way({"CD"}).way({"DE", 6, 3, 0x800000}).way({"EF"});
   return d;
 }
 
-class ManeuverIterationTest : public zgeo_test::WrittenNetworkTest {
+class ManeuverIterationTest : public zgeo_test::ManagerTest {
  protected:
+  void TearDown() override {
+    maps.close();
+    ManagerTest::TearDown();
+  }
+
   // The items of a leg's walk, checked against the expected list; the
   // distances sum to the leg's length.
   void walk(GRouteLeg& leg, const JunctionDrawing& d, const std::vector<Item>& expected) {
@@ -65,11 +72,18 @@ class ManeuverIterationTest : public zgeo_test::WrittenNetworkTest {
     EXPECT_EQ(sum, leg.length_m());
     EXPECT_FALSE(leg.next_maneuver(node, distance)) << "nothing after the destination";
   }
+
+  // The walk of a route on each junction source.
+  void walk_each(const JunctionDrawing& d, const std::string& route, const std::vector<Item>& expected) {
+    zgeo_test::for_each_source(maps, d, route, [&](DrawnRoute& r) { walk(r.leg, d, expected); });
+  }
+
+  zgeo_test::DrawnMaps maps;
 };
 
 TEST_F(ManeuverIterationTest, DepartureThenManeuvers) {
   const JunctionDrawing d = streets();
-  ASSERT_EQ(open(d.writer()), zcore::kOk);
+  ASSERT_EQ(maps.open(files, d), zcore::kOk);
   struct Case {
     const char* route;
     std::vector<Item> items;
@@ -82,10 +96,7 @@ TEST_F(ManeuverIterationTest, DepartureThenManeuvers) {
       {"AB", {{'B', 0, 0}, {'B', 2, 100}}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.route);
-    GRouteLeg leg(manager.get());
-    ASSERT_NE(d.route(leg, c.route), nullptr);
-    walk(leg, d, c.items);
+    walk_each(d, c.route, c.items);
   }
 }
 
@@ -93,34 +104,36 @@ TEST_F(ManeuverIterationTest, DistancesCoverTheNodesAManeuverTakesIn) {
   // The roundabout's next-maneuver link passes its pieces: they count
   // toward the exit road's distance.
   const JunctionDrawing d = zgeo_test::roundabout({"BP", "CQ", "NY"});
-  ASSERT_EQ(open(d.writer()), zcore::kOk);
-  GRouteLeg leg(manager.get());
-  GRouteNode* first = d.route(leg, "XSBCNY");
-  ASSERT_NE(first, nullptr);
-  uint32_t ring = 0;
-  for (GRouteNode* n = first->next_node(); n->next_node(); n = n->next_node()) ring += n->length;
-  walk(leg, d, {{'S', 0, 0}, {'S', 4, 30}, {'Y', 2, ring + 20}});
+  ASSERT_EQ(maps.open(files, d), zcore::kOk);
+  zgeo_test::for_each_source(maps, d, "XSBCNY", [&](DrawnRoute& r) {
+    uint32_t ring = 0;
+    for (GRouteNode* n = r.first->next_node(); n->next_node(); n = n->next_node()) ring += n->length;
+    EXPECT_GT(ring, 100u);
+    walk(r.leg, d, {{'S', 0, 0}, {'S', 4, 30}, {'Y', 2, ring + 20}});
+  });
 }
 
 TEST_F(ManeuverIterationTest, AClassifiedDepartureShowsItsKindLater) {
   // Handing out the departure does not classify it; a new walk hands out
   // the same first node again with the kind it got.
   const JunctionDrawing d = streets();
-  ASSERT_EQ(open(d.writer()), zcore::kOk);
-  GRouteLeg leg(manager.get());
-  GRouteNode* first = d.route(leg, "CDEF");
-  GRouteNode* node = nullptr;
-  uint32_t distance = 7;
-  ASSERT_TRUE(leg.next_maneuver(node, distance));
-  EXPECT_EQ(node, first);
-  EXPECT_EQ(distance, 0u);
-  EXPECT_EQ(first->flags & zcore::node_flag::kClassified, 0u);
-  ASSERT_TRUE(leg.next_maneuver(node, distance));
-  EXPECT_EQ(node->kind(), 12u);
-  leg.clear_maneuver_state();
-  ASSERT_TRUE(leg.next_maneuver(node, distance));
-  EXPECT_EQ(node, first);
-  EXPECT_EQ(node->kind(), 12u);
+  ASSERT_EQ(maps.open(files, d), zcore::kOk);
+  zgeo_test::for_each_source(maps, d, "CDEF", [&](DrawnRoute& r) {
+    GRouteLeg& leg = r.leg;
+    GRouteNode* first = r.first;
+    GRouteNode* node = nullptr;
+    uint32_t distance = 7;
+    ASSERT_TRUE(leg.next_maneuver(node, distance));
+    EXPECT_EQ(node, first);
+    EXPECT_EQ(distance, 0u);
+    EXPECT_EQ(first->flags & zcore::node_flag::kClassified, 0u);
+    ASSERT_TRUE(leg.next_maneuver(node, distance));
+    EXPECT_EQ(node->kind(), 12u);
+    leg.clear_maneuver_state();
+    ASSERT_TRUE(leg.next_maneuver(node, distance));
+    EXPECT_EQ(node, first);
+    EXPECT_EQ(node->kind(), 12u);
+  });
 }
 
 TEST_F(ManeuverIterationTest, EmptyLeg) {
@@ -134,48 +147,56 @@ TEST_F(ManeuverIterationTest, EmptyLeg) {
 
 TEST_F(ManeuverIterationTest, ThreeLegs) {
   const JunctionDrawing d = streets();
-  ASSERT_EQ(open(d.writer()), zcore::kOk);
-  GRoute route(manager.get());
-  for (uint16_t i = 0; i < 4; ++i) route.set_waypoint(i, d.at("ACEF"[i]), nullptr);
-  ASSERT_EQ(route.leg_count(), 3u);
-  const char* legs[] = {"ABC", "CDE", "EF"};
-  for (uint32_t i = 0; i < 3; ++i) ASSERT_NE(d.route(*route.get_leg(i), legs[i], static_cast<uint16_t>(i + 1)), nullptr);
+  ASSERT_EQ(maps.open(files, d), zcore::kOk);
+  for (zgeo_test::JunctionSource source : zgeo_test::kJunctionSources) {
+    SCOPED_TRACE(zgeo_test::source_name(source));
+    GRoute route(maps.manager(source));
+    for (uint16_t i = 0; i < 4; ++i) route.set_waypoint(i, d.at("ACEF"[i]), nullptr);
+    ASSERT_EQ(route.leg_count(), 3u);
+    const char* legs[] = {"ABC", "CDE", "EF"};
+    for (uint32_t i = 0; i < 3; ++i) {
+      GRouteLeg& leg = *route.get_leg(i);
+      const bool reply = source == zgeo_test::JunctionSource::kReply;
+      ASSERT_TRUE(!reply || zgeo_test::fill_junction_cache_from_reply(d, legs[i], leg));
+      ASSERT_NE(d.route(leg, legs[i], static_cast<uint16_t>(i + 1), reply ? &leg.records() : nullptr), nullptr);
+    }
 
-  auto walk_route = [&] {
-    std::string far;
+    auto walk_route = [&] {
+      std::string far;
+      GRouteNode* node = nullptr;
+      uint32_t distance = 0;
+      std::vector<uint32_t> distances;
+      while (route.next_maneuver(node, distance)) {
+        far += d.far_letter(node);
+        distances.push_back(distance);
+        if (far.size() > 20) break;
+      }
+      EXPECT_EQ(node, nullptr);
+      EXPECT_EQ(distance, 0u);
+      return std::make_pair(far, distances);
+    };
+    // Leg 0: departure at B, destination C. Leg 1: departure D, boarding the
+    // ferry at D, destination E. Leg 2: a single node.
+    auto [far, distances] = walk_route();
+    EXPECT_EQ(far, "BCDDEFF");
+    EXPECT_EQ(distances, (std::vector<uint32_t>{0, 200, 0, 20, 20, 0, 20}));
     GRouteNode* node = nullptr;
     uint32_t distance = 0;
-    std::vector<uint32_t> distances;
-    while (route.next_maneuver(node, distance)) {
-      far += d.far_letter(node);
-      distances.push_back(distance);
-      if (far.size() > 20) break;
-    }
-    EXPECT_EQ(node, nullptr);
-    EXPECT_EQ(distance, 0u);
-    return std::make_pair(far, distances);
-  };
-  // Leg 0: departure at B, destination C. Leg 1: departure D, boarding the
-  // ferry at D, destination E. Leg 2: a single node.
-  auto [far, distances] = walk_route();
-  EXPECT_EQ(far, "BCDDEFF");
-  EXPECT_EQ(distances, (std::vector<uint32_t>{0, 200, 0, 20, 20, 0, 20}));
-  GRouteNode* node = nullptr;
-  uint32_t distance = 0;
-  EXPECT_FALSE(route.next_maneuver(node, distance)) << "stays at the end";
+    EXPECT_FALSE(route.next_maneuver(node, distance)) << "stays at the end";
 
-  route.seek_leg(1);
-  EXPECT_EQ(route.get_current_leg(), 1u);
-  ASSERT_TRUE(route.next_maneuver(node, distance));
-  EXPECT_EQ(d.far_letter(node), 'D');
-  EXPECT_EQ(distance, 0u) << "leg 1 from its departure";
-  EXPECT_EQ(walk_route().first, "DEFF");
+    route.seek_leg(1);
+    EXPECT_EQ(route.get_current_leg(), 1u);
+    ASSERT_TRUE(route.next_maneuver(node, distance));
+    EXPECT_EQ(d.far_letter(node), 'D');
+    EXPECT_EQ(distance, 0u) << "leg 1 from its departure";
+    EXPECT_EQ(walk_route().first, "DEFF");
 
-  route.seek_leg(2);
-  EXPECT_EQ(walk_route().first, "FF");
-  route.seek_leg(9);
-  EXPECT_EQ(route.get_current_leg(), 9u);
-  EXPECT_EQ(walk_route().first, "BCDDEFF") << "out of range: the walk begins at the first leg";
+    route.seek_leg(2);
+    EXPECT_EQ(walk_route().first, "FF");
+    route.seek_leg(9);
+    EXPECT_EQ(route.get_current_leg(), 9u);
+    EXPECT_EQ(walk_route().first, "BCDDEFF") << "out of range: the walk begins at the first leg";
+  }
 }
 
 }  // namespace

@@ -10,8 +10,8 @@
 
 namespace {
 
-using zcore::GRouteLeg;
 using zcore::GRouteNode;
+using zgeo_test::DrawnRoute;
 using zgeo_test::DrawnWay;
 using zgeo_test::JunctionDrawing;
 namespace nf = zcore::node_flag;
@@ -34,20 +34,19 @@ GRouteNode* nth(GRouteNode* n, uint32_t i) {
   return n;
 }
 
-class ManeuverScenarioTest : public zgeo_test::WrittenNetworkTest {
+class ManeuverScenarioTest : public zgeo_test::ManagerTest {
  protected:
+  void TearDown() override {
+    maps.close();
+    ManagerTest::TearDown();
+  }
+
+  // Every row through the container and through the junction cache.
   void run(const JunctionDrawing& drawing, const std::vector<Row>& rows) {
-    manager.reset();
-    ASSERT_EQ(open(drawing.writer()), zcore::kOk);
-    for (const Row& row : rows) {
-      SCOPED_TRACE(row.route);
-      for (int path = 0; path < 2; ++path) {
-        SCOPED_TRACE(path == 0 ? "through the container" : "through the junction cache");
-        GRouteLeg leg(manager.get());
-        GRouteNode* first = drawing.route(leg, row.route);
-        ASSERT_NE(first, nullptr);
-        if (path == 1 && !zgeo_test::fill_junction_cache_from_reply(drawing, row.route, leg)) break;
-        GRouteNode* k = nth(first, row.at);
+    ASSERT_EQ(maps.open(files, drawing), zcore::kOk);
+    for (const Row& row : rows)
+      zgeo_test::for_each_source(maps, drawing, row.route, [&](DrawnRoute& r) {
+        GRouteNode* k = nth(r.first, row.at);
         ASSERT_NE(k, nullptr);
         const uint32_t answer = k->classify();
         EXPECT_EQ(k->kind(), row.kind);
@@ -55,27 +54,29 @@ class ManeuverScenarioTest : public zgeo_test::WrittenNetworkTest {
         EXPECT_EQ(answer, row.kind > 1 ? 0x2000u : 0u);
         EXPECT_EQ(drawing.far_letter(k->next_maneuver_node()), row.link);
         if (row.other_at) {
-          EXPECT_EQ(nth(first, row.other_at)->kind(), row.other_kind);
+          EXPECT_EQ(nth(r.first, row.other_at)->kind(), row.other_kind);
         }
         for (GRouteNode* n = k; n && n != k->next_maneuver_node(); n = n->next_node()) {
           if (!(n->flags & (nf::kJunctionMissing | nf::kNoOtherRoads))) {
             EXPECT_EQ(n->branch_count(), 0u) << "dropped";
           }
         }
-      }
-    }
+      });
   }
+
+  zgeo_test::DrawnMaps maps;
 };
 
 // A node whose next node is a ferry boards it, whatever the turn; on the
 // ferry itself the road is followed; the last node is the destination.
 TEST_F(ManeuverScenarioTest, FerryAndDestination) {
-  JunctionDrawing d({
-                        "A    B    C    E",
-                        "                ",
-                        "     D          ",
-                    },
-                    10);
+  JunctionDrawing d(
+      {
+          "A    B    C    E",
+          "                ",
+          "     D          ",
+      },
+      10);
   d.way({"AB"}).way({"BC", 6, 3, kFerry}).way({"BD", 6, 3, kFerry}).way({"CE"});
   run(d, {
              {"ABC", 0, 12, 0x00, 'C'},
@@ -111,8 +112,7 @@ TEST_F(ManeuverScenarioTest, RoundaboutWithoutJunctionData) {
   // The roundabout piece BC is missing from the map data: its junction at
   // C cannot be counted, so the exit number is 0.
   run(roundabout({"BP", "CQ", "NY"}, false), {
-                                                 {"XSBCNY", 0, 4, 0, 'Y'},
-                                                 {"XSBP", 0, 4, 1, 'P'},  // taken before it
+                                                 {"XSBCNY", 0, 4, 0, 'Y'}, {"XSBP", 0, 4, 1, 'P'},  // taken before it
                                              });
 }
 
@@ -134,8 +134,8 @@ TEST_F(ManeuverScenarioTest, LeavingAndStayingOnAHighway) {
     d.way({"DE", 4, 3, 0, "Mill Road"});
     run(d, {
                {"ABDE", 0, 9, on_right ? 0x12u : 0x18u, 'D'},  // the motorway stays on the other side
-               {"ABC", 0, 1, 0x00, 'C'},                        // passing the exit
-               {"ABDE", 1, 1, 0x00, 'E'},                       // the ramp onto an ordinary road
+               {"ABC", 0, 1, 0x00, 'C'},                       // passing the exit
+               {"ABDE", 1, 1, 0x00, 'E'},                      // the ramp onto an ordinary road
            });
   }
 }
@@ -179,15 +179,16 @@ TEST_F(ManeuverScenarioTest, ChangingAndContinuingHighways) {
 // degrees right), and an ordinary road K-A enters; the motorway ends at C
 // in an ordinary road C-F.
 TEST_F(ManeuverScenarioTest, HighwaysWithoutRamps) {
-  JunctionDrawing d({
-                        "K         A         B         C         F",
-                        "                                        ",
-                        "                                        ",
-                        "                                        ",
-                        "                                        ",
-                        "                               J        ",
-                    },
-                    10);
+  JunctionDrawing d(
+      {
+          "K         A         B         C         F",
+          "                                        ",
+          "                                        ",
+          "                                        ",
+          "                                        ",
+          "                               J        ",
+      },
+      10);
   d.way({"KA", 4, 3, 0, "Mill Road"}).way({"AB", 0, 1, 0, "", "A1"}).way({"BC", 0, 1, 0, "", "A1"});
   d.way({"BJ", 0, 1, 0, "", "A9"}).way({"CF", 4, 3, 0, "Mill Road"});
   run(d, {
@@ -204,8 +205,7 @@ TEST_F(ManeuverScenarioTest, HighwaysWithoutRamps) {
 TEST_F(ManeuverScenarioTest, EnteringAHighway) {
   const JunctionDrawing d = zgeo_test::entering_highway();
   run(d, {
-             {"ABCD", 0, 8, 0x01, 'C', 1, 1},
-             {"ABCD", 1, 8, 0x01, 'D'},  // the link itself
+             {"ABCD", 0, 8, 0x01, 'C', 1, 1}, {"ABCD", 1, 8, 0x01, 'D'},  // the link itself
          });
 }
 
@@ -213,12 +213,13 @@ TEST_F(ManeuverScenarioTest, EnteringAHighway) {
 // directly is kind 9 without a turn; staying on a motorway goes to the
 // name test without a keep.
 TEST_F(ManeuverScenarioTest, HighwayWithoutJunctionData) {
-  JunctionDrawing d({
-                        "A         B         C",
-                        "                     ",
-                        "          E          ",
-                    },
-                    10);
+  JunctionDrawing d(
+      {
+          "A         B         C",
+          "                     ",
+          "          E          ",
+      },
+      10);
   d.way({"AB", 0, 1, 0, "", "A1", true}).way({"BC", 0, 1, 0, "", "A9"}).way({"BE", 4, 3});
   run(d, {
              {"ABE", 0, 9, 0x00, 'E'},
@@ -241,29 +242,34 @@ TEST_F(ManeuverScenarioTest, ForkKeep) {
     const char* what;
     uint32_t marker;
     const char* link;
+    uint32_t format;
     uint32_t kind;
     uint32_t turn;
   } cases[] = {
-      {"marked fork, link at 27 degrees", kFork, "BD", 3, 0x18},
-      {"no marker", 0, "BD", 1, 0x00},
-      {"marked fork, link at 51 degrees", kFork, "BG", 1, 0x00},
+      {"marked fork, link at 27 degrees", kFork, "BD", 50000, 3, 0x18},
+      {"the same at format version 40000", kFork, "BD", 40000, 3, 0x18},
+      {"the same below format version 40000", kFork, "BD", 39999, 1, 0x00},
+      {"no marker", 0, "BD", 50000, 1, 0x00},
+      {"marked fork, link at 51 degrees", kFork, "BG", 50000, 1, 0x00},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     JunctionDrawing d(rows, 10);
     d.way({"AB", 0, 1, c.marker, "", "A1"}).way({"BC", 0, 1, 0, "", "A1"}).way({c.link, 0, 1, kConnector});
+    d.format_version(c.format);
     run(d, {{"ABC", 0, c.kind, c.turn, 'C'}});
   }
 }
 
 // Turning back at a junction onto the road arrived on.
 TEST_F(ManeuverScenarioTest, UTurnAtAJunction) {
-  JunctionDrawing d({
-                        "          C          ",
-                        "                     ",
-                        "A         B         D",
-                    },
-                    10);
+  JunctionDrawing d(
+      {
+          "          C          ",
+          "                     ",
+          "A         B         D",
+      },
+      10);
   d.way({"AB", 6, 3, 0, "Main"}).way({"BC", 6, 3, 0, "Side"}).way({"BD", 6, 3, 0, "Main"});
   run(d, {{"ABA", 0, 5, 0x00, 'A'}});
 }
@@ -271,7 +277,7 @@ TEST_F(ManeuverScenarioTest, UTurnAtAJunction) {
 // A one-way carriageway A-B-E, a cross road B-C-H of 20 m to the other
 // carriageway G-C-D, which runs back: an extended U-turn over right turns,
 // over left turns when mirrored, a plain U-turn when both carriageways
-// carry one name.
+// carry one name. This rule does not depend on the format version.
 TEST_F(ManeuverScenarioTest, ExtendedUTurns) {
   const std::vector<std::string> right = {
       "A         B         E",  //
@@ -286,14 +292,17 @@ TEST_F(ManeuverScenarioTest, ExtendedUTurns) {
     const std::vector<std::string>* rows;
     const char* back_name;
     uint32_t kind;
+    uint32_t format = 50000;
   } cases[] = {
       {"right turns", &right, "Ring West", 6},
       {"left turns", &left, "Ring West", 7},
       {"one name", &right, "Ring East", 5},
+      {"right turns below format version 40000", &right, "Ring West", 6, 39999},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     JunctionDrawing d(*c.rows, 10);
+    d.format_version(c.format);
     d.way({"AB", 6, 1, 0, "Ring East"}).way({"BE", 6, 1, 0, "Ring East"});
     d.way({"BC", 6, 3, 0, "Cross"}).way({"CH", 6, 3, 0, "Cross"});
     d.way({"GC", 6, 1, 0, c.back_name}).way({"CD", 6, 1, 0, c.back_name});
@@ -325,6 +334,7 @@ TEST_F(ManeuverScenarioTest, UTurnsOverRamps) {
     uint32_t kind;
     uint32_t turn;
     char link;
+    uint32_t format = 50000;
   } cases[] = {
       {"right, 60 m", &right, 10, 0x10000, "", 6, 0x00, 'D'},
       {"left, 60 m", &left, 10, 0x10000, "", 7, 0x00, 'D'},
@@ -332,10 +342,13 @@ TEST_F(ManeuverScenarioTest, UTurnsOverRamps) {
       {"ramp code 2 without a name", &right, 10, 0x20000, "", 6, 0x00, 'D'},
       {"ramp code 2 with a name", &right, 10, 0x20000, "Exit", 3, 0x42, 'C'},
       {"ramp code 2, a link", &right, 10, 0x20000 | kConnector, "", 3, 0x42, 'C'},
+      {"right, 60 m, at format version 40000", &right, 10, 0x10000, "", 6, 0x00, 'D', 40000},
+      {"right, 60 m, below format version 40000", &right, 10, 0x10000, "", 3, 0x42, 'C', 39999},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     JunctionDrawing d(*c.rows, c.scale);
+    d.format_version(c.format);
     d.way({"AB", 6, 3, 0, "Main"}).way({"BE", 6, 3, 0, "Main"});
     d.way({"BC", 6, 3, c.ramp, c.ramp_name}).way({"CD", 6, 3, 0, "Main"});
     run(d, {{"ABCD", 0, c.kind, c.turn, c.link}});
@@ -347,32 +360,33 @@ TEST_F(ManeuverScenarioTest, UTurnsOverRamps) {
 // class when they change), bit 25 stays, and the next request classifies
 // again: with the junction in the cache the junction rule decides.
 TEST_F(ManeuverScenarioTest, JunctionDataMissing) {
-  JunctionDrawing d({
-                        "          C          ",
-                        "                     ",
-                        "A         B         D",
-                    },
-                    10);
+  JunctionDrawing d(
+      {
+          "          C          ",
+          "                     ",
+          "A         B         D",
+      },
+      10);
   d.way({"AB", 6, 3, 0, "Main", "", true}).way({"BC", 6, 3, 0, "Main"}).way({"BD", 6, 3, 0, "Side"});
   run(d, {
              {"ABC", 0, 1, 0x00, 'C'},
              {"ABD", 0, 3, 0x01, 'D'},
          });
-  GRouteLeg leg(manager.get());
-  GRouteNode* k = d.route(leg, "ABC");
-  ASSERT_NE(k, nullptr);
-  EXPECT_EQ(k->classify(), 0u);
-  EXPECT_EQ(k->kind(), 1u);
-  EXPECT_NE(k->flags & nf::kJunctionMissing, 0u);
-  EXPECT_EQ(k->classify(), 0u) << "still missing: classified again, same answer";
-  auto* records = new zcore::GVector<zcore::GRoadElement>;
-  for (size_t i = 0; i < 3; ++i) records->push_back(d.record(i));
-  ASSERT_EQ(leg.add_junction_entry(d.record(0).id, records), zcore::kOk);
-  EXPECT_EQ(k->classify(), 0x2000u);
-  EXPECT_EQ(k->kind(), 3u);
-  EXPECT_EQ(k->flags & 0xFF, 0x48u);
-  EXPECT_EQ(k->flags & nf::kJunctionMissing, 0u);
-  EXPECT_EQ(k->classify(), 0x2000u) << "classified once data was there";
+  zgeo_test::for_each_source(maps, d, "ABC", [&](DrawnRoute& r) {
+    GRouteNode* k = r.first;
+    EXPECT_EQ(k->classify(), 0u);
+    EXPECT_EQ(k->kind(), 1u);
+    EXPECT_NE(k->flags & nf::kJunctionMissing, 0u);
+    EXPECT_EQ(k->classify(), 0u) << "still missing: classified again, same answer";
+    auto* records = new zcore::GVector<zcore::GRoadElement>;
+    for (size_t i = 0; i < 3; ++i) records->push_back(d.record(i));
+    ASSERT_EQ(r.leg.add_junction_entry(d.record(0).id, records), zcore::kOk);
+    EXPECT_EQ(k->classify(), 0x2000u);
+    EXPECT_EQ(k->kind(), 3u);
+    EXPECT_EQ(k->flags & 0xFF, 0x48u);
+    EXPECT_EQ(k->flags & nf::kJunctionMissing, 0u);
+    EXPECT_EQ(k->classify(), 0x2000u) << "classified once data was there";
+  });
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "common/text/GString.h"
 #include "fixtures/PolylineMetres.h"
 #include "mapdata/roads/GSegIdMap.h"
+#include "mapdata/roads/GSegmentResolver.h"
 #include "mapdata/roads/GStreetAttrReader.h"
 #include "mapdata/roads/RoadElementLookups.h"
 #include "mapdata/roads/StreetAttrPackages.h"
@@ -236,6 +237,48 @@ TEST_F(RoadNetworkWriterTest, PerRoadFieldsRoundTrip) {
   EXPECT_EQ(RoadNetworkWriter::length_of(first),
             zgeo_fixtures::nearest_stored_length(zgeo_fixtures::polyline_metres(first.points)));
   EXPECT_EQ(RoadNetworkWriter::heading_of(first), 2u);  // east
+}
+
+// The format version chosen: the header says it, and below 50000 the
+// older segment, attribute-count and street-information layouts read back
+// with the same points, links and names.
+TEST_F(RoadNetworkWriterTest, FormatVersionsReadBack) {
+  const uint32_t q = zcore::qnr_make(8000, 6000, 14);
+  const zcore::PackedGeoCoordinate o{8000u << 18, 6000u << 18};
+  auto at = [&](uint32_t x, uint32_t y) { return zcore::PackedGeoCoordinate{o.x + x, o.y + y}; };
+  for (uint32_t format : {50000u, 40000u, 39999u}) {
+    for (int8_t version : {int8_t{2}, int8_t{3}}) {
+      SCOPED_TRACE(std::to_string(format) + " version " + std::to_string(version));
+      RoadNetworkWriter net;
+      net.set_version(version);
+      net.set_format_version(format);
+      // Three roads of two classes meeting at one point, one with a bend.
+      const zcore::PackedGeoCoordinate j = at(5000, 5000);
+      std::vector<RoadSpec> roads = {
+          {{zcore::make_index_word(55, 0), q}, {at(1000, 5000), j}, 3, 0, 0, 0, 0, "Main", "B 2"},
+          {{zcore::make_index_word(55, 1), q}, {j, at(7000, 6000), at(9000, 5000)}, 1, 0x20, 0, 0, 0, "Main"},
+          {{zcore::make_index_word(58, 0), q}, {j, at(5000, 9000)}, 2, 0, 0, 0, 0, "Side"},
+      };
+      for (const RoadSpec& r : roads) net.add(r);
+      ASSERT_EQ(open(net), zcore::kOk);
+      EXPECT_EQ(manager->format_version(), format);
+      expect_attributes_and_links(net);
+      zcore::GSegmentResolver resolver(manager.get());
+      for (const RoadSpec& r : roads) {
+        zcore::GVector<zcore::GRoadElement> found;
+        ASSERT_EQ(resolver.get_junction_segments(r.id, r.points.front() == j ? 0 : 1, found), zcore::kOk);
+        ASSERT_EQ(found.size(), roads.size());
+        const zcore::GRoadElement& self = found[0];
+        ASSERT_EQ(self.point_count(), r.points.size());
+        for (uint32_t i = 0; i < self.point_count(); ++i) EXPECT_EQ((*self.points())[i], r.points[i]);
+        ASSERT_NE(self.road_name(), nullptr);
+        EXPECT_EQ(std::u16string(self.road_name()->c_str()), std::u16string(r.name.begin(), r.name.end()));
+        EXPECT_EQ(self.attributes & 3, r.direction);
+      }
+      manager.reset();
+      zcore::reset_process_state();
+    }
+  }
 }
 
 TEST(RoadNetworkWriterRefusals, WhatTheStoreCannotRead) {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "fixtures/RouteReplyWriter.h"
-#include "mapdata/container/GMemQNodeFile.h"
 #include "routing/networks/NetworkReadBack.h"
+#include "routing/online/ParseReply.h"
 #include "routing/online/RouteReplyRecord.h"
 #include "routing/route/GRouteLeg.h"
 #include "routing/route/LegNetworks.h"
@@ -26,15 +26,7 @@ using zgeo_fixtures::RouteReplyFields;
 using zgeo_fixtures::RouteReplyWriter;
 using zgeo_test::LegRow;
 
-zcore::Status parse(GRouteLeg& leg, const Bytes& bytes) {
-  auto* file = new zcore::GMemQNodeFile(static_cast<uint32_t>(-3), nullptr, false);
-  file->add_reference();
-  file->write(bytes.data(), static_cast<uint32_t>(bytes.size()));
-  const zcore::Status s = leg.parse_online_reply(file);
-  file->close();
-  file->remove_reference();
-  return s;
-}
+zcore::Status parse(GRouteLeg& leg, const Bytes& bytes) { return zgeo_test::parse_reply(leg, bytes); }
 
 std::u16string text_of(const zcore::GString* s) { return s ? std::u16string(s->c_str()) : u"(none)"; }
 
