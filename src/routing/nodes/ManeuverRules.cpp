@@ -32,8 +32,8 @@ bool has_text(const GString* s) { return s && s->length() > 0; }
 uint32_t GRouteNode::classify() {
   if ((flags & kClassified) && !(flags & kJunctionMissing)) return flags & 0x3000;
   // A node classified again starts over: its earlier kind may have been a
-  // maneuver.
-  flags = (flags & ~(kManeuver | kKindMask | kTurnByte)) | kClassified;
+  // maneuver, its turn an end of the street.
+  flags = (flags & ~(kManeuver | kKindMask | kTurnByte | 0x4000u)) | kClassified;
   rules_guard = 0;
   if (flags & kLast) {
     set_kind(kind_turn(maneuver_kind::kEnd, 0));

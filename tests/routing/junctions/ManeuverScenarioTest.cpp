@@ -293,17 +293,20 @@ TEST_F(ManeuverScenarioTest, ExtendedUTurns) {
     const char* back_name;
     uint32_t kind;
     uint32_t format = 50000;
+    uint32_t carriageway_class = 6;
   } cases[] = {
       {"right turns", &right, "Ring West", 6},
       {"left turns", &left, "Ring West", 7},
       {"one name", &right, "Ring East", 5},
       {"right turns below format version 40000", &right, "Ring West", 6, 39999},
+      // Leaving a highway without a ramp: the U-turn stands.
+      {"right turns off a motorway", &right, "Ring West", 6, 50000, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     JunctionDrawing d(*c.rows, 10);
     d.format_version(c.format);
-    d.way({"AB", 6, 1, 0, "Ring East"}).way({"BE", 6, 1, 0, "Ring East"});
+    d.way({"AB", c.carriageway_class, 1, 0, "Ring East"}).way({"BE", c.carriageway_class, 1, 0, "Ring East"});
     d.way({"BC", 6, 3, 0, "Cross"}).way({"CH", 6, 3, 0, "Cross"});
     d.way({"GC", 6, 1, 0, c.back_name}).way({"CD", 6, 1, 0, c.back_name});
     run(d, {{"ABCD", 0, c.kind, 0x00, 'D'}});
