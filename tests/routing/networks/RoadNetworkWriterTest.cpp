@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -263,10 +264,11 @@ TEST_F(RoadNetworkWriterTest, FormatVersionsReadBack) {
       ASSERT_EQ(open(net), zcore::kOk);
       EXPECT_EQ(manager->format_version(), format);
       expect_attributes_and_links(net);
-      zcore::GSegmentResolver resolver(manager.get());
+      // The resolver goes before its manager.
+      auto resolver = std::make_unique<zcore::GSegmentResolver>(manager.get());
       for (const RoadSpec& r : roads) {
         zcore::GVector<zcore::GRoadElement> found;
-        ASSERT_EQ(resolver.get_junction_segments(r.id, r.points.front() == j ? 0 : 1, found), zcore::kOk);
+        ASSERT_EQ(resolver->get_junction_segments(r.id, r.points.front() == j ? 0 : 1, found), zcore::kOk);
         ASSERT_EQ(found.size(), roads.size());
         const zcore::GRoadElement& self = found[0];
         ASSERT_EQ(self.point_count(), r.points.size());
@@ -275,6 +277,7 @@ TEST_F(RoadNetworkWriterTest, FormatVersionsReadBack) {
         EXPECT_EQ(std::u16string(self.road_name()->c_str()), std::u16string(r.name.begin(), r.name.end()));
         EXPECT_EQ(self.attributes & 3, r.direction);
       }
+      resolver.reset();
       manager.reset();
       zcore::reset_process_state();
     }
