@@ -183,23 +183,27 @@ uint32_t GRouteNode::set_kind(uint32_t kind_and_turn) {
   return k == 0 ? 0 : 1;
 }
 
+const GString* GRouteNode::loaded_road_name() {
+  if (element && !element->has_road_name() && leg && leg->manager()) element->load_road_name(leg->manager(), true);
+  return name_of(element, false);
+}
+
+const GString* GRouteNode::loaded_route_name() {
+  if (element && !element->has_route_name() && !(element->attributes & kRoadNoRouteName) && leg && leg->manager())
+    element->load_names(leg->manager(), true);
+  return name_of(element, true);
+}
+
 bool GRouteNode::road_name_changes(GRouteNode& other) {
-  for (GRouteNode* n : {this, &other})
-    if (n->element && !n->element->has_road_name() && n->leg && n->leg->manager())
-      n->element->load_road_name(n->leg->manager(), true);
-  const GString* a = name_of(element, false);
-  const GString* b = name_of(other.element, false);
+  const GString* a = loaded_road_name();
+  const GString* b = other.loaded_road_name();
   if (!a || !b) return a != b;
   return !same_text(*a, *b);
 }
 
 bool GRouteNode::route_name_changes(GRouteNode& other) {
-  for (GRouteNode* n : {this, &other})
-    if (n->element && !n->element->has_route_name() && !(n->element->attributes & kRoadNoRouteName) && n->leg &&
-        n->leg->manager())
-      n->element->load_names(n->leg->manager(), true);
-  const GString* a = name_of(element, true);
-  const GString* b = name_of(other.element, true);
+  const GString* a = loaded_route_name();
+  const GString* b = other.loaded_route_name();
   if (!a || !b) return a != b;
   const int32_t sa = slash_at(*a), sb = slash_at(*b);
   uint32_t n;
@@ -296,6 +300,7 @@ bool GRouteNode::is_left_hand_traffic() const {
 Status GRouteNode::build_branches() {
   if ((flags & kNoOtherRoads) || !next_node() || branch_count() > 0 || !element || !leg) return kOk;
   GVector<GRoadElement> found;
+  leg->count_junction_lookup();
   const Status s = leg->resolver().get_junction_segments(element->id, reversed() ? 0 : 1, found);
   const GVector<GRoadElement>* candidates = &found;
   if (s != kOk) {

@@ -96,6 +96,10 @@ class GRouteNode {
   // the map data when missing.
   bool road_name_changes(GRouteNode& other);
   bool route_name_changes(GRouteNode& other);
+  // The element's road (route) name, loaded from the map data when the
+  // record has none; null when it has none.
+  const GString* loaded_road_name();
+  const GString* loaded_route_name();
   // The element of the next maneuver node that is not a connector (after
   // entering or changing highways also a highway), else this node's.
   const GRoadElement* next_named_element() const;
@@ -121,6 +125,24 @@ class GRouteNode {
   Status build_branches();
   // Frees the branch nodes (nothing when bit 25 or 26 is set).
   void drop_branches();
+
+  // Classifies the node once (again while its junction data is missing):
+  // destination, ferries, then the fork and highway rule, the roundabout,
+  // the U-turn and the junction rule, kind 1 when none decides. 0x2000
+  // when the node is a maneuver, else 0.
+  uint32_t classify();
+  // The highway and connector rule: entering, leaving, changing and
+  // continuing highways. 1 when it decided a kind; kind 0 means not decided.
+  uint32_t rule_highway();
+  // The highway rule, then (when it answered no maneuver) the keep at a
+  // marked fork passed within 45 degrees of straight.
+  uint32_t rule_fork_keep();
+  // Entering a roundabout (or driving on one): kind 4 with the number of
+  // the exit taken, the next-maneuver link moved to the road after it.
+  uint32_t rule_roundabout();
+  // U-turns over a ramp chain, a turn back onto the same road, or a short
+  // piece of road between two turns.
+  uint32_t rule_uturn();
 
   // The general junction rule: decides whether the route follows the road
   // or turns at this node's junction, with which turn byte, and how many

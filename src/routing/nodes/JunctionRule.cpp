@@ -1,60 +1,13 @@
 // The general junction rule of a route node and its helpers: the fork test,
 // the divided-road crossing and the turn against the nearest branches.
-#include "mapdata/roads/RoadClass.h"
-#include "mapdata/store/GMapDataManager.h"
-#include "routing/nodes/Bearing.h"
-#include "routing/nodes/GRouteNode.h"
-#include "routing/route/GRouteLeg.h"
+#include "routing/nodes/RuleHelpers.h"
 
 namespace zcore {
 
 namespace {
 
 using namespace node_flag;
-
-constexpr uint32_t kFork = 0x8000, kRamp = 0x30000, kRoundabout = 0x100, kPedestrian = 0x0002;
-
-// Degrees as the turn classes read them, so a drawn boundary angle is the
-// boundary.
-double deg(double rad) { return turn_degrees(rad); }
-double rad(double d) { return d * kRoutePi / 180.0; }
-// Straight on moved to 180 degrees: a larger value lies further right.
-double shifted(double d) { return d <= 180 ? d + 180 : d - 180; }
-double unshifted(double d) { return d >= 180 ? d - 180 : d + 180; }
-double wrap(double d) { return d < 0 ? d + 360 : d; }
-uint8_t turn_of(double d) { return turn_class(rad(d)); }
-bool near_straight(double d, double w) { return d <= w || d >= 360 - w; }
-
-uint32_t attrs(const GRouteNode* n) { return n && n->element ? n->element->attributes : 0; }
-bool connector(const GRouteNode* n) { return (attrs(n) & kRoadConnector) != 0; }
-uint32_t ramp_code(const GRouteNode* n) { return (attrs(n) & kRamp) >> 16; }
-uint32_t class_number(const GRouteNode* n) { return n && n->element ? n->element->id.package() - 53 : 0; }
-uint32_t road_class(const GRouteNode* n) { return n && n->element ? road_class_from_type(n->element->id.package()) : 10; }
-bool two_way(const GRouteNode* n) { return (attrs(n) & 3) == 3; }
-bool highway(const GRouteNode* n) { return n && n->element && n->element->is_base_road_class(); }
-uint32_t kind_turn(uint32_t kind, uint32_t turn) { return (kind << 16) | (turn & 0xFF); }
-
-// Precise turn angle in degrees from a's end to b's start.
-double angle_deg(const GRouteNode& a, const GRouteNode& b, bool precise) { return deg(a.turn_angle(b, precise)); }
-
-bool format_rules(const GRouteNode* n) {
-  const GMapDataManager* m = n->leg ? n->leg->manager() : nullptr;
-  return !m || m->format_version() >= 40000;
-}
-
-// The fork keep: the first branch leading away within 65 degrees of
-// straight decides KEEPRIGHT or KEEPLEFT against the non-precise turn a.
-uint8_t fork_keep_at(GRouteNode& at) {
-  if (!at.next_node()) return 0;
-  const double a = angle_deg(at, *at.next_node(), false);
-  for (uint32_t i = 0; i < at.branch_count(); ++i) {
-    GRouteNode& b = *at.branch(i);
-    if (!(b.flags & kLeadsAway)) continue;
-    const double t = angle_deg(at, b, false);
-    if (t <= 65 || t >= 295) return shifted(t) <= shifted(a) ? 0x12 : 0x18;
-  }
-  return 0;
-}
+using namespace rules;
 
 struct Competitor {
   GRouteNode* node = nullptr;
@@ -189,7 +142,7 @@ uint32_t GRouteNode::rule_junction() {
     GRouteNode* last_ramp = nullptr;
     if (versioned) {
       if ((attrs(k) & kFork) && run == 0)
-        if (const uint8_t keep = fork_keep_at(*k)) return set_kind(kind_turn(3, keep));
+        if (const uint8_t keep = fork_keep_at(*k, 65)) return set_kind(kind_turn(3, keep));
       uint32_t count = 0, last_code = 0;
       GRouteNode* n = next_node();
       while (n && (attrs(n) & kRamp)) {
@@ -207,7 +160,7 @@ uint32_t GRouteNode::rule_junction() {
       if (fork && (fork->flags & kLast)) fork = nullptr;
       if (run == 1 && count == 0 && fork) {
         fork->build_branches();
-        if (const uint8_t keep = fork_keep_at(*fork)) return set_kind(kind_turn(3, keep));
+        if (const uint8_t keep = fork_keep_at(*fork, 65)) return set_kind(kind_turn(3, keep));
         fork = nullptr;
       }
       if (count > 0 || fork) {

@@ -168,4 +168,28 @@ void GRoute::detach() {
   m_detach_context = nullptr;
 }
 
+bool GRoute::next_maneuver(GRouteNode*& node, uint32_t& distance) {
+  const int32_t count = static_cast<int32_t>(m_legs.size());
+  if (m_maneuver_cursor < 0) {
+    for (GRouteLeg* leg : m_legs) leg->clear_maneuver_state();
+    m_maneuver_cursor = 0;
+  }
+  for (; m_maneuver_cursor < count; ++m_maneuver_cursor)
+    if (m_legs[m_maneuver_cursor]->next_maneuver(node, distance)) return true;
+  m_maneuver_cursor = count;
+  node = nullptr;
+  distance = 0;
+  return false;
+}
+
+void GRoute::seek_leg(uint16_t i) {
+  m_current_leg = i;
+  if (i >= m_legs.size()) {
+    m_maneuver_cursor = -1;
+    return;
+  }
+  m_maneuver_cursor = i;
+  for (uint32_t k = i; k < m_legs.size(); ++k) m_legs[k]->clear_maneuver_state();
+}
+
 }  // namespace zcore

@@ -13,6 +13,7 @@ namespace zcore {
 
 class GMapDataManager;
 class GRouteLeg;
+class GRouteNode;
 
 class GRoute {
  public:
@@ -51,11 +52,19 @@ class GRoute {
   // cancel, clear_legs or destruction.
   void set_shown(DetachFn detach, void* context);
 
+  // The maneuvers of every leg in turn, each leg from its departure, from
+  // the maneuver cursor's leg (the first when none); false (node null,
+  // distance 0) after the last leg.
+  bool next_maneuver(GRouteNode*& node, uint32_t& distance);
+  // Makes leg i current and moves the maneuver cursor to it, so its
+  // maneuvers come again from its departure (cursor none out of range).
+  void seek_leg(uint16_t i);
+  uint16_t get_current_leg() const { return m_current_leg; }
+
   uint32_t finished_count() const { return m_finished; }
   uint32_t total_length() const { return m_total_length; }
   int32_t poll_cursor() const { return m_poll_cursor; }
   int32_t maneuver_cursor() const { return m_maneuver_cursor; }
-  uint16_t current_leg() const { return m_current_leg; }
 
  private:
   GRouteLeg* new_leg();
@@ -64,6 +73,8 @@ class GRoute {
 
   GMapDataManager* m_manager;
   GVector<GRouteLeg*> m_legs;
+  // The leg whose maneuvers come next; -1 none, the leg count after the
+  // last leg.
   int32_t m_maneuver_cursor = -1;
   int32_t m_poll_cursor = -1;
   uint32_t m_finished = 0;

@@ -109,7 +109,13 @@ class GRouteLeg {
   const JunctionCacheEntry* find_junction_entry(const ElementId& element) const;
   bool has_junction_cache() const { return !m_junctions.empty(); }
 
-  // The maneuver iteration state.
+  // The next maneuver of the leg: first the departure (the first node,
+  // distance 0, not classified), then each maneuver node with the metres
+  // from the far end of the maneuver before to its own far end, so the
+  // distances sum to the leg's length; false (node null, distance 0) after
+  // the destination.
+  bool next_maneuver(GRouteNode*& node, uint32_t& distance);
+  // Starts the maneuver iteration again.
   void clear_maneuver_state();
 
   // Completion of the online request (context: the leg): parses a
@@ -155,6 +161,9 @@ class GRouteLeg {
   const GVector<PackedGeoCoordinate>& geometry() const { return m_geometry; }
   const GVector<GVector<PackedGeoCoordinate>>& corridor_display() const { return m_corridor; }
   uint8_t table_speed(uint32_t road_class) const { return road_class < kRoadClasses ? m_speeds[road_class] : 0; }
+  // Junctions asked of the segment resolver by the leg's nodes so far.
+  uint32_t junction_lookups() const { return m_junction_lookups; }
+  void count_junction_lookup() { ++m_junction_lookups; }
   const GVector<GRouteNode*>& maneuver_nodes() const { return m_maneuver_nodes; }
   const GVector<uint32_t>& maneuver_distances() const { return m_maneuver_distances; }
 
@@ -219,6 +228,7 @@ class GRouteLeg {
   GVector<PackedGeoCoordinate> m_geometry;
   GVector<GRouteNode*> m_maneuver_nodes;
   GVector<uint32_t> m_maneuver_distances;
+  uint32_t m_junction_lookups = 0;
 
   void clear_junctions();
 };

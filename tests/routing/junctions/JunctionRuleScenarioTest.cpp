@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "routing/junctions/JunctionScenario.h"
+#include "routing/junctions/ScenarioDrawings.h"
 
 namespace {
 
@@ -160,16 +161,7 @@ TEST_F(JunctionRuleScenarioTest, OneWayPairJoiningATwoWayRoad) {
 
 // An ordinary road onto a connector that leads onto a highway.
 TEST_F(JunctionRuleScenarioTest, EnteringAHighway) {
-  JunctionDrawing d({
-                        "          E                   ",
-                        "                              ",
-                        "                    C         D",
-                        "                              ",
-                        "                              ",
-                        "A         B                   ",
-                    },
-                    10);
-  d.way({"AB"}).way({"BC", 5, 1, 0x200}).way({"CD", 0, 1}).way({"BE"});
+  const JunctionDrawing d = zgeo_test::entering_highway();
   run(d, {{"ABCD", 8, 0x01, 0x200 | 0x800, 'C'}});
 }
 

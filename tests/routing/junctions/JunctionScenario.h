@@ -41,6 +41,9 @@ struct DrawnWay {
   uint32_t attributes = 0;
   std::string name{};
   std::string route{};
+  // Left out of the container (routes still pass it): its junctions have
+  // no data.
+  bool unwritten = false;
 };
 
 // Where the branches of a route node come from: the segment resolver over
@@ -111,9 +114,14 @@ class JunctionDrawing {
     for (char ch : w.letters) r.points.push_back(at(ch));
     const uint32_t qnr = zgeo_fixtures::RoadNetworkWriter::tile_of(r.points.front());
     const uint32_t package = 53 + w.road_class;
-    r.id = {zcore::make_index_word(package, m_next[{qnr, package}]++), qnr};
+    // Written ways are numbered from 0 per QNode and class (the implicit
+    // listing of the attribute packages); unwritten ones far above.
+    const uint32_t index = w.unwritten ? 1000 + m_unwritten++ : m_next[{qnr, package}]++;
+    r.id = {zcore::make_index_word(package, index), qnr};
     r.direction = w.direction;
-    r.flags = static_cast<uint16_t>(w.attributes >> 8);
+    // The container stores 13 flag bits (0x100 to 0x100000); the ferry bit
+    // above them reaches only the route's records.
+    r.flags = static_cast<uint16_t>((w.attributes >> 8) & 0x1FFF);
     r.name = w.name;
     r.route = w.route;
     m_specs.push_back(r);
@@ -128,7 +136,10 @@ class JunctionDrawing {
   }
 
   zgeo_fixtures::RoadNetworkWriter writer() const {
-    zgeo_fixtures::RoadNetworkWriter w = sorted_network_writer(m_specs);
+    std::vector<zgeo_fixtures::RoadSpec> written;
+    for (size_t i = 0; i < m_specs.size(); ++i)
+      if (!m_ways[i].unwritten) written.push_back(m_specs[i]);
+    zgeo_fixtures::RoadNetworkWriter w = sorted_network_writer(written);
     w.set_format_version(m_format_version);
     return w;
   }
@@ -180,7 +191,8 @@ class JunctionDrawing {
 
   // The online reply of a route: its ways in travel order, each with the
   // junction list of its far end (every drawn way that ends there, the
-  // route's own included, in the order drawn).
+  // route's own included, in the order drawn). Unwritten ways have no list
+  // and are in none, as the container lacks them.
   zgeo_fixtures::RouteReplyFields reply(const std::string& letters) const {
     zgeo_fixtures::RouteReplyFields f;
     for (size_t s = 0; s + 1 < letters.size(); ++s) {
@@ -189,9 +201,9 @@ class JunctionDrawing {
       if (i == m_ways.size()) throw std::invalid_argument("no way " + letters.substr(s, 2));
       zgeo_fixtures::RouteReplyElement e = zgeo_fixtures::RouteReplyWriter::element_of(record(i));
       const zcore::PackedGeoCoordinate j = at(letters[s + 1]);
-      e.junctions.emplace();
-      for (size_t w = 0; w < m_specs.size(); ++w)
-        if (m_specs[w].points.front() == j || m_specs[w].points.back() == j)
+      if (!m_ways[i].unwritten) e.junctions.emplace();
+      for (size_t w = 0; w < m_specs.size() && !m_ways[i].unwritten; ++w)
+        if (!m_ways[w].unwritten && (m_specs[w].points.front() == j || m_specs[w].points.back() == j))
           e.junctions->push_back(zgeo_fixtures::RouteReplyWriter::element_of(record(w)));
       f.elements.push_back(e);
     }
@@ -286,6 +298,7 @@ class JunctionDrawing {
   std::vector<zgeo_fixtures::RoadSpec> m_specs;
   std::vector<DrawnWay> m_ways;
   std::map<std::pair<uint32_t, uint32_t>, uint32_t> m_next;
+  uint32_t m_unwritten = 0;
   uint32_t m_format_version = zgeo_fixtures::RoadNetworkWriter::kFormatVersion;
 };
 
