@@ -191,10 +191,9 @@ Status QEntryStorage::find_attributes(const SegmentLink& link, uint32_t level, G
 
 const QEntry* QEntryStorage::linked_entry(const SegmentLink& link, uint32_t level, GMapDataManager* manager) {
   const ElementId id = at_level(link, level);
-  if (manager) {
-    if (QEntry* e = get(id, manager)) e->load(manager, link_package(level));
-  }
-  const QEntry* e = find(id);
+  // get answers what find would after it: the entry it found or made.
+  QEntry* e = manager ? get(id, manager) : find(id);
+  if (e && manager) e->load(manager, link_package(level));
   return e && e->links() ? e : nullptr;
 }
 
