@@ -167,6 +167,18 @@ Status GSegIdMap::note_entry(const SegmentLink& link, uint32_t local_index, uint
   return kOk;
 }
 
+const segIdMapEntry* GSegIdMap::entry_of(const ElementId& id) const {
+  const ElementId segment = id.segment();
+  const auto* entry = static_cast<const segIdMapEntry*>(m_table.find({segment.index_word, segment.qnr}));
+  if (!entry || entry->local_index < 0 || static_cast<uint32_t>(entry->local_index) >= local_count()) return nullptr;
+  return entry;
+}
+
+int32_t GSegIdMap::local_index_of(const ElementId& id) const {
+  const segIdMapEntry* entry = m_loaded ? entry_of(id) : nullptr;
+  return entry ? entry->local_index : -1;
+}
+
 ElementId GSegIdMap::segment_at(uint32_t local_index) const {
   const uint32_t own = m_attrs.segment_count();
   if (local_index < own) return *m_attrs.segment_id(local_index);
@@ -177,9 +189,8 @@ ElementId GSegIdMap::segment_at(uint32_t local_index) const {
 Status GSegIdMap::get_links(const ElementId& id, uint32_t end, GSegmentAttr& attr, bool with_paths) const {
   attr.free_links();
   if (!m_loaded) return 1;
-  const ElementId segment = id.segment();
-  const auto* entry = static_cast<const segIdMapEntry*>(m_table.find({segment.index_word, segment.qnr}));
-  if (!entry || entry->local_index < 0 || static_cast<uint32_t>(entry->local_index) >= local_count()) return 1;
+  const segIdMapEntry* entry = entry_of(id);
+  if (!entry) return 1;
   const uint32_t junction = end == 1 ? entry->end_junction : entry->start_junction;
   if (junction == 0) return 1;
   const uint32_t self = static_cast<uint32_t>(entry->local_index);

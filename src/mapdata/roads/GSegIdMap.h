@@ -60,6 +60,11 @@ class GSegIdMap {
 
   // The segment of a local index: own, then foreign; (0, 0) out of range.
   ElementId segment_at(uint32_t local_index) const;
+  // The local index of a segment (bits 21 to 23 of its index word ignored);
+  // -1 when the table does not hold it.
+  int32_t local_index_of(const ElementId& id) const;
+  // Own and foreign segments: local indices run below this count.
+  uint32_t local_count() const { return m_attrs.segment_count() + m_foreign_count; }
 
   // The links at one junction of a segment (end 1: the junction at its
   // end, else at its start), the segment itself left out; with with_paths
@@ -88,7 +93,8 @@ class GSegIdMap {
   // index names none.
   SegmentLink read_entry(GBitReader& r, uint32_t* local_index = nullptr) const;
   Status note_entry(const SegmentLink& link, uint32_t local_index, uint32_t junction);
-  uint32_t local_count() const { return m_attrs.segment_count() + m_foreign_count; }
+  // The table's entry of a segment with a valid local index, or null.
+  const segIdMapEntry* entry_of(const ElementId& id) const;
   // Bounds `count` items of at least `bits_each` bits against what is left.
   static bool fits(const GBitReader& r, uint64_t count, uint64_t bits_each) {
     return count * bits_each <= r.remaining_bits();

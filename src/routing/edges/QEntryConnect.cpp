@@ -6,6 +6,8 @@
 #include "routing/edges/ConnectRequest.h"
 #include "routing/edges/TurnCosts.h"
 #include "routing/router/GRouter.h"
+#include "routing/store/JunctionEdges.h"
+#include "routing/store/LinkTableCache.h"
 #include "routing/store/QEntry.h"
 #include "routing/store/QEntryStorage.h"
 #include "routing/store/Vertex.h"
@@ -42,6 +44,64 @@ uint32_t add_signed(uint32_t value, int32_t delta) {
   return v < 0 ? 0 : static_cast<uint32_t>(v);
 }
 
+// Linked elements' attributes from the search's graph store (a table
+// loaded from package bytes belongs to its QEntry alone).
+class StoreAttributes final : public JunctionRecord::AttributeSource {
+ public:
+  StoreAttributes(QEntryStorage& store, uint32_t level, GMapDataManager* manager)
+      : m_store(store), m_level(level), m_manager(manager) {}
+  Status read(const SegmentLink& link, GSegmentAttrPart& attributes) const override {
+    return m_store.find_attributes(link, m_level, attributes, m_manager);
+  }
+
+ private:
+  QEntryStorage& m_store;
+  uint32_t m_level;
+  GMapDataManager* m_manager;
+};
+
+// Linked elements' attributes from the link tables of the process's cache:
+// the table of the linked element's routing quad at the table's level.
+class CachedAttributes final : public JunctionRecord::AttributeSource {
+ public:
+  CachedAttributes(const LinkTableCache::Table& table, uint32_t level, GMapDataManager* manager)
+      : m_table(table), m_level(level), m_manager(manager) {}
+  Status read(const SegmentLink& link, GSegmentAttrPart& attributes) const override {
+    const uint32_t q = QEntryStorage::routing_qnr({link.segment.index_word | level_bit(m_level), link.segment.qnr});
+    if (q == m_table.map.qnr()) return m_table.map.attributes().find(link.segment, attributes);
+    const LinkTableCache::Table* other =
+        LinkTableCache::process().acquire(m_manager, q, QEntryStorage::link_package(m_level));
+    if (!other) return 1;
+    const Status s = other->map.attributes().find(link.segment, attributes);
+    LinkTableCache::release(other);
+    return s;
+  }
+
+ private:
+  const LinkTableCache::Table& m_table;
+  uint32_t m_level;
+  GMapDataManager* m_manager;
+};
+
+// One use of a shared table for as long as a vertex's edges are built: a
+// quad loaded meanwhile may evict the one whose junction is being read.
+struct TableHold {
+  explicit TableHold(const LinkTableCache::Table* t) : table(t) { LinkTableCache::hold(t); }
+  ~TableHold() { LinkTableCache::release(table); }
+  TableHold(const TableHold&) = delete;
+  TableHold& operator=(const TableHold&) = delete;
+  const LinkTableCache::Table* table;
+};
+
+// A junction read for one vertex alone.
+struct OwnRecord {
+  OwnRecord() = default;
+  ~OwnRecord() { JunctionRecord::destroy(record); }
+  OwnRecord(const OwnRecord&) = delete;
+  OwnRecord& operator=(const OwnRecord&) = delete;
+  JunctionRecord* record = nullptr;
+};
+
 }  // namespace
 
 bool QEntry::connect(Vertex& vertex, const ConnectRequest& request) {
@@ -55,15 +115,19 @@ bool QEntry::connect(Vertex& vertex, const ConnectRequest& request) {
   const bool backward = request.flags & kBackward;
   const bool is_start = request.flags & kStart;
   const bool is_target = request.flags & kTarget;
-  GSegmentAttr at;
-  if (links()->get_links(v_segment, bit, at, !pedestrian) != kOk) return false;
-  GSegmentAttrPart va;
-  if (request.attributes) {
-    va = *request.attributes;
-  } else if (links()->attributes().find(v_segment, va) != kOk) {
-    if (!same_segment(at.id, v_segment)) return false;
-    va = at;
+  // The junction: kept with a shared table, read here for an own one.
+  const TableHold hold(m_shared);
+  OwnRecord own;
+  const JunctionRecord* junction = nullptr;
+  if (m_shared) {
+    junction = m_shared->junctions.get(m_shared->map, v_segment, bit, CachedAttributes(*m_shared, m_level, m_manager));
+  } else {
+    junction = own.record = JunctionRecord::read(*links(), v_segment, bit, StoreAttributes(*m_store, m_level, m_manager));
   }
+  if (!junction || junction->status != kOk) return false;
+  const JunctionRecord& at = *junction;
+  if (!request.attributes && !at.found) return false;
+  const GSegmentAttrPart& va = request.attributes ? *request.attributes : at.attributes;
   if (pedestrian && m_level != 14) return false;
   if (!pedestrian) {
     const uint8_t needed = ((!backward && bit) || (backward && !bit)) ? 1 : 2;
@@ -76,7 +140,7 @@ bool QEntry::connect(Vertex& vertex, const ConnectRequest& request) {
   bool snapped_linked = false;
   if (!pedestrian && has_snapped)
     for (uint32_t i = 0; i < at.link_count; ++i)
-      if (same_segment(at.links[i].segment, request.snapped_target)) snapped_linked = true;
+      if (same_segment(at.links[i].link.segment, request.snapped_target)) snapped_linked = true;
 
   const ElementId predecessor = backward ? vertex.backward_predecessor : vertex.forward_predecessor;
   const bool from_origin = is_origin(predecessor);
@@ -110,7 +174,7 @@ bool QEntry::connect(Vertex& vertex, const ConnectRequest& request) {
   bool path_applies = false, snapped_by_path = false;
   if (!backward && !pedestrian) {
     for (uint32_t p = 0; p < at.path_count; ++p) {
-      const ThroughPath& path = at.paths[p];
+      const ThroughPath& path = at.paths[p].path;
       if (path.count < 2 || !same_segment(path.entries[0].segment, v_segment)) continue;
       const SegmentLink& last = path.entries[path.count - 1];
       if (last.segment.qnr == 0 || last.segment.index_word == 0 || !is_road_package(last.segment.package()) ||
@@ -120,8 +184,8 @@ bool QEntry::connect(Vertex& vertex, const ConnectRequest& request) {
       if (contains(request.penalties, last.segment)) continue;
       if (has_snapped && same_segment(last.segment, request.snapped_target)) snapped_by_path = true;
       uint32_t cost = path.length;
-      GSegmentAttrPart la;
-      if (m_store->find_attributes(last, m_level, la, m_manager) == kOk)
+      const GSegmentAttrPart& la = at.paths[p].last;
+      if (at.paths[p].found && m_store->linked_entry(last, m_level, m_manager))
         cost += heading_penalty(v_package, la, last.end, request.heading) + ramp_penalty(la, road_class, no_averages);
       const bool long_path = path.count >= 3;
       uint32_t path_length = path.length;
@@ -176,7 +240,7 @@ bool QEntry::connect(Vertex& vertex, const ConnectRequest& request) {
     }
     GVector<ElementId> allowed, disallowed;
     for (uint32_t k = 0; k < at.path_count; ++k) {
-      const ThroughPath& path = at.paths[k];
+      const ThroughPath& path = at.paths[k].path;
       if (path.count == 0) continue;
       const ElementId first = path.entries[0].segment, last = path.entries[path.count - 1].segment;
       if (same_segment(first, last)) continue;
@@ -192,12 +256,12 @@ bool QEntry::connect(Vertex& vertex, const ConnectRequest& request) {
     uint32_t crossings[3] = {0, 0, 0};
     if (pedestrian && va.speed_limit >= 50) count_crossings(va, v, crossings[0], crossings[1], crossings[2]);
     for (uint32_t i = 0; i < at.link_count; ++i) {
-      const SegmentLink& x = at.links[i];
+      const SegmentLink& x = at.links[i].link;
       const uint32_t x_package = x.segment.package();
       if (x.segment.qnr == 0 || (x.segment.index_word & kSegmentMask) == 0 || !is_road_package(x_package)) continue;
       if (contains(request.penalties, x.segment) || contains(&forbidden, x.segment)) continue;
-      GSegmentAttrPart xa;
-      const bool found = m_store->find_attributes(x, m_level, xa, m_manager) == kOk;
+      const GSegmentAttrPart& xa = at.links[i].attributes;
+      const bool found = at.links[i].found && m_store->linked_entry(x, m_level, m_manager);
       const uint32_t angle = turn_angle(va, bit, found ? &xa : nullptr, x.end);
       uint32_t cost = length + kTurnCostPerOctant * angle;
       if (found) cost += heading_penalty(v_package, xa, x.end, request.heading);

@@ -127,7 +127,7 @@ bool GRouter::is_closed(const ElementId& element, uint32_t direction) const {
   const SimpleHashTable* side = direction ? m_backward_side : m_forward_side;
   if (side && side->find({element.index_word, element.qnr})) return true;
   const QEntry* q = m_store.find(element);
-  return q && q->is_valid(element) && q->is_settled(element) && q->settled_direction(element) == (direction & 1);
+  return q && q->settled_with(element, direction);
 }
 
 ElementId GRouter::predecessor(const ElementId& element, uint32_t direction) const {

@@ -79,6 +79,10 @@ const LinkTableCache::Table* LinkTableCache::acquire(GMapDataManager* manager, u
   return t;
 }
 
+void LinkTableCache::hold(const Table* table) {
+  if (table) const_cast<Table*>(table)->uses.fetch_add(1);
+}
+
 void LinkTableCache::release(const Table* table) {
   if (!table) return;
   auto* t = const_cast<Table*>(table);

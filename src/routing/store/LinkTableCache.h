@@ -19,6 +19,7 @@
 #include "common/containers/SimpleHashTable.h"
 #include "common/threads/Mutex.h"
 #include "mapdata/roads/GSegIdMap.h"
+#include "routing/store/JunctionEdges.h"
 
 namespace zcore {
 
@@ -32,6 +33,7 @@ class LinkTableCache {
   struct Table : SimpleHashTable::Entry {
     Table(GMapDataManager* manager, uint32_t qnr, uint32_t package) : Entry(qnr, package), map(manager) {}
     GSegIdMap map;
+    JunctionEdges junctions;  // the map's junctions as searches read them
     std::atomic<uint32_t> uses{1};
     Table* next_dropped = nullptr;  // the chain of tables being dropped
   };
@@ -43,6 +45,8 @@ class LinkTableCache {
   // taken: the kept one, else loaded now (and kept when there is room).
   // Null when it does not load or memory is short.
   const Table* acquire(GMapDataManager* manager, uint32_t qnr, uint32_t package);
+  // Takes one more use of a table already held.
+  static void hold(const Table* table);
   // Gives back one use; the last frees the table.
   static void release(const Table* table);
 

@@ -367,6 +367,11 @@ uint32_t QEntry::settled_direction(const ElementId& element) const {
   return i != kNotCovered && bit(m_settled_direction, i) ? 1 : 0;
 }
 
+bool QEntry::settled_with(const ElementId& element, uint32_t direction) const {
+  const uint16_t i = covered(element);
+  return i != kNotCovered && bit(m_settled, i) && bit(m_settled_direction, i) == (direction & 1);
+}
+
 void QEntry::set_cost(const ElementId& element, int32_t cost, uint32_t direction) {
   const uint16_t i = covered(element);
   if (i == kNotCovered) return;

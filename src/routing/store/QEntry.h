@@ -90,6 +90,9 @@ class QEntry : public SimpleHashTable::Entry {
   bool is_settled(const ElementId& element) const;
   // The direction bit the element was settled with.
   uint32_t settled_direction(const ElementId& element) const;
+  // Whether the element is covered, settled and settled with that
+  // direction bit (one look-up of its local index).
+  bool settled_with(const ElementId& element, uint32_t direction) const;
 
   // Compressed costs per search direction (0 forward, 1 backward). The
   // first cost of a direction sets its base to max(cost, 32767); a cost

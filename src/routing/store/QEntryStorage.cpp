@@ -170,25 +170,38 @@ uint16_t QEntryStorage::weight_override(uint32_t index_word, uint32_t qnr, uint1
   return which == 0 ? w->first : w->second;
 }
 
-Status QEntryStorage::find_attributes(const SegmentLink& link, uint32_t level, GSegmentAttrPart& attr) const {
+namespace {
+
+// A linked element's id with the level bit of the asking quad's level.
+ElementId at_level(const SegmentLink& link, uint32_t level) {
   ElementId id = link.segment;
   if (level == 12) id.index_word |= 0x400000;
   if (level == 13) id.index_word |= 0x200000;
-  const QEntry* e = find(id);
+  return id;
+}
+
+}  // namespace
+
+Status QEntryStorage::find_attributes(const SegmentLink& link, uint32_t level, GSegmentAttrPart& attr) const {
+  const QEntry* e = find(at_level(link, level));
   if (!e || !e->links()) return 1;
   if (e->links()->attributes().find(link.segment, attr) != kOk) return 1;
   return kOk;
 }
 
+const QEntry* QEntryStorage::linked_entry(const SegmentLink& link, uint32_t level, GMapDataManager* manager) {
+  const ElementId id = at_level(link, level);
+  // get answers what find would after it: the entry it found or made.
+  QEntry* e = manager ? get(id, manager) : find(id);
+  if (e && manager) e->load(manager, link_package(level));
+  return e && e->links() ? e : nullptr;
+}
+
 Status QEntryStorage::find_attributes(const SegmentLink& link, uint32_t level, GSegmentAttrPart& attr,
                                      GMapDataManager* manager) {
-  if (manager) {
-    ElementId id = link.segment;
-    if (level == 12) id.index_word |= 0x400000;
-    if (level == 13) id.index_word |= 0x200000;
-    if (QEntry* e = get(id, manager)) e->load(manager, link_package(level));
-  }
-  return find_attributes(link, level, attr);
+  const QEntry* e = linked_entry(link, level, manager);
+  if (!e || e->links()->attributes().find(link.segment, attr) != kOk) return 1;
+  return kOk;
 }
 
 uint16_t* QEntryStorage::take_predecessors(uint32_t n) {

@@ -83,6 +83,10 @@ class QEntryStorage : public SimpleHashTable {
   // manager, its locality test), so the answer does not depend on which
   // quads a search loaded before.
   Status find_attributes(const SegmentLink& link, uint32_t level, GSegmentAttrPart& attr, GMapDataManager* manager);
+  // The QEntry find_attributes reads a linked element's attributes from,
+  // made and loaded as that does; null when it is missing or holds no link
+  // table.
+  const QEntry* linked_entry(const SegmentLink& link, uint32_t level, GMapDataManager* manager);
   // The link package of a routing level: 69 at 14, 48 at 13, 43 at 12 and 11.
   static uint32_t link_package(uint32_t level) { return level == 13 ? 48 : (level == 12 || level == 11) ? 43 : 69; }
 
