@@ -4,9 +4,8 @@
 //
 // Known differences: the search closes an element in one direction of a
 // search whatever way it was travelled, and its car heuristic is not
-// admissible, so car routes are good, not optimal. A route that climbed
-// to the coarser highway networks may, rarely, carry an element linked
-// only at that level (2 of 223 car routes here).
+// admissible, so car routes are good, not optimal. Routes that climbed to
+// the coarser highway networks are chains of level-14 edges all the same.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -99,24 +98,13 @@ TEST_F(RouteReferenceTest, GeneratedGridsAgainstTheReference) {
           }
         }
         off_graph += !fault.empty();
-        if (!fault.empty()) {
-          // Known, as for the map-data check below: only over the highways.
-          bool on_highway = false;
-          for (const ElementId& e : run.path) on_highway = on_highway || e.package() == 53;
-          EXPECT_TRUE(on_highway && mode.options != opt::kPedestrian) << "pair " << k << ": " << fault;
-        }
+        EXPECT_EQ(fault, "") << "pair " << k << ": off the reference's edges";
         if (mode.options != opt::kPedestrian) ++routes;
         // on foot one-way roads are walked both ways
         if (mode.options != opt::kPedestrian) {
           const std::string why = check.check(run.path);
           if (!why.empty()) ++invalid;
-          // Known: a stretch over the coarser highway networks can splice
-          // in an element linked only at that level (see the note below).
-          if (!why.empty()) {
-            bool on_highway = false;
-            for (const ElementId& e : run.path) on_highway = on_highway || e.package() == 53;
-            EXPECT_TRUE(on_highway) << "pair " << k << ": " << why;
-          }
+          EXPECT_EQ(why, "") << "pair " << k << ": off the map data's links";
         }
         EXPECT_TRUE(zcore::same_segment(run.path.front(), s));
         EXPECT_TRUE(zcore::same_segment(run.path.back(), t));
@@ -126,11 +114,52 @@ TEST_F(RouteReferenceTest, GeneratedGridsAgainstTheReference) {
   }
   RecordProperty("pedestrian_exact", std::to_string(pedestrian_exact) + "/" + std::to_string(pedestrian_total));
   EXPECT_EQ(pedestrian_exact, pedestrian_total);
-  // Of some 200 car routes, at most 1 in 50 is off the level-14 links.
+  // Every route, also over the coarser networks, keeps to the level-14 links.
   RecordProperty("off_the_reference", std::to_string(off_graph));
-  EXPECT_LE(off_graph * 50, routes);
+  EXPECT_EQ(off_graph, 0u);
   RecordProperty("invalid_car_routes", std::to_string(invalid) + "/" + std::to_string(routes));
-  EXPECT_LE(invalid * 50, routes);
+  EXPECT_EQ(invalid, 0u);
+  EXPECT_GT(routes, 150u);
+}
+
+// Car routes on generated grids where the search reopened a closed one-way
+// element from its far end, a way it was never driven: the route is still a
+// chain of the level-14 edges, each element driven the way it was settled.
+TEST_F(RouteReferenceTest, ReopeningKeepsTheWayAnElementWasDriven) {
+  struct Case {
+    uint32_t seed, size;
+    ElementId start, target;
+  };
+  const Case cases[] = {
+      {18, 9, {0x35000001, 0x15dc1f42}, {0x3b00000d, 0x15dc5f40}},
+      {43, 9, {0x3b00000b, 0x15dc5f40}, {0x3b00000f, 0x15dc5f41}},
+      {132, 9, {0x35000004, 0x15dc1f40}, {0x38000003, 0x15dc5f41}},
+      {139, 9, {0x3b00000e, 0x15dc1f41}, {0x35000002, 0x15dc5f42}},
+      {38, 14, {0x38000003, 0x15dc1f41}, {0x35000001, 0x15dcdf42}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "seed " << c.seed << ", size " << c.size);
+    manager.reset();
+    zgeo_fixtures::GridNetworkSpec spec;
+    spec.size = c.size;
+    spec.seed = c.seed;
+    const zgeo_fixtures::RoadNetworkWriter writer = zgeo_fixtures::RoadNetworkWriter::generate(spec);
+    ASSERT_EQ(open(writer), zcore::kOk);
+    const PackedGeoCoordinate a = middle(*manager, c.start), b = middle(*manager, c.target);
+    zcore::GRouter base(manager.get());
+    ASSERT_EQ(base.prepare(a, b, 0), zcore::kOk);
+    ReferenceGraph graph;
+    ASSERT_EQ(graph.build(base, *manager, box_of(writer)), zcore::kOk);
+    zcore::GRouter query(manager.get());
+    ASSERT_EQ(ReferenceGraph::place(query, a, b, 0, &c.start, &c.target), zcore::kOk);
+    ASSERT_TRUE(graph.dijkstra(query).connected());
+    zcore::GRouter router(manager.get());
+    ASSERT_EQ(router.start(a, b, 0, false, &c.start, &c.target, 0, nullptr, nullptr, nullptr, nullptr), zcore::kOk);
+    const zgeo_test::RouteRun run = zgeo_test::run_route(router, 1000);
+    ASSERT_EQ(run.flags & (st::kFound | st::kExhausted), st::kFound);
+    EXPECT_EQ(zgeo_test::PathCheck(manager.get()).check(run.path), "");
+    EXPECT_EQ(graph.chain_fault(run.path), "");
+  }
 }
 
 }  // namespace
