@@ -392,6 +392,78 @@ TEST_F(Osm2CdtTest, CoarserNetworksReadBackAtLevels13And12) {
   }
 }
 
+// Three primary roads meet at node 1, which lies on the border of level-14
+// columns 8529 and 8530 (7.4267578 degrees east; also a border of level 13,
+// not of level 12). Way 10 starts there heading west, so its id names
+// column 8529; way 11 starts there heading east; way 12 ends there.
+const char* kBorderFixture = R"(<?xml version='1.0' encoding='UTF-8'?>
+<osm version='0.6' generator='test'>
+  <node id='1' lat='43.735' lon='7.4267578'/>
+  <node id='2' lat='43.735' lon='7.420'/>
+  <node id='3' lat='43.735' lon='7.433'/>
+  <node id='4' lat='43.740' lon='7.422'/>
+  <way id='10'><nd ref='1'/><nd ref='2'/><tag k='highway' v='primary'/></way>
+  <way id='11'><nd ref='1'/><nd ref='3'/><tag k='highway' v='primary'/></way>
+  <way id='12'><nd ref='4'/><nd ref='1'/><tag k='highway' v='primary'/></way>
+</osm>
+)";
+
+// Each element finds the junction at each of its ends where the readers
+// look for it, at every level: its start in its own QNode, its end in the
+// QNode its end qnr names. Way 10's start junction lies in the QNode of
+// node 1's point, one column east of way 10's own, and is written in both.
+TEST_F(Osm2CdtTest, AJunctionOnAQNodeBorderIsReadFromEveryElementMeetingIt) {
+  const std::string in = write("border.osm", kBorderFixture), out = dir.path("border.cdt");
+  convert(in, out);
+  const zgeo_osm::OsmExtract extract = zgeo_osm::read_osm_file(in);
+  const zgeo_osm::RoadNetwork net = zgeo_osm::build_road_network(extract, std::nullopt);
+  const zgeo_osm::TiledRoads roads = zgeo_osm::tile_road_network(net, extract);
+  ASSERT_EQ(net.elements.size(), 3u);
+  std::map<int64_t, zcore::ElementId> by_way;
+  for (uint32_t e = 0; e < net.elements.size(); ++e) by_way[net.elements[e].way_id] = roads.ids[e];
+  const zcore::ElementId west = by_way[10], east = by_way[11], north = by_way[12];
+  const PackedGeoCoordinate node1 = at(43.735, 7.4267578);
+  ASSERT_EQ(node1.x, 8530u << 18);  // on the border
+  uint32_t column = 0, row = 0;
+  zcore::qnr_split(west.qnr, column, row);
+  ASSERT_EQ(column, 8529u);
+  ASSERT_EQ(zcore::qnr_from_point(node1, 14), east.qnr);
+  using Link = std::pair<uint32_t, uint8_t>;  // (index word, end)
+  struct Case {
+    zcore::ElementId id;
+    uint8_t end;
+    std::set<Link> links;
+  };
+  const Case cases[] = {
+      {west, 0, {{east.index_word, 0}, {north.index_word, 1}}},
+      {east, 0, {{west.index_word, 0}, {north.index_word, 1}}},
+      {north, 1, {{west.index_word, 0}, {east.index_word, 0}}},
+      {west, 1, {}},  // the far ends are dead ends
+      {east, 1, {}},
+      {north, 0, {}},
+  };
+  read_dataset(out, at(43.72, 7.39), at(43.75, 7.45), [&](zcore::GMapDataManager& manager) {
+    for (uint32_t level : {14u, 13u, 12u}) {
+      const zcore::StreetAttrPackages packages = zcore::street_attr_packages(level);
+      for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "level " << level << " element " << std::hex << c.id.index_word << "/"
+                                        << c.id.qnr << " end " << int(c.end));
+        zcore::GStreetAttrReader attrs(&manager);
+        ASSERT_EQ(attrs.load(zcore::qnr_to_level(c.id.qnr, level)), 0u);
+        zcore::GSegmentAttrPart a;
+        ASSERT_EQ(attrs.find(c.id, a), 0u);
+        zcore::GSegIdMap links(&manager);
+        ASSERT_EQ(links.load(c.end ? a.end_qnr : zcore::qnr_to_level(c.id.qnr, level), packages.links), 0u);
+        zcore::GSegmentAttr attr;
+        ASSERT_EQ(links.get_links(c.id, c.end, attr, true), 0u);
+        std::set<Link> got;
+        for (uint32_t i = 0; i < attr.link_count; ++i) got.insert({attr.links[i].segment.index_word, attr.links[i].end});
+        EXPECT_EQ(got, c.links);
+      }
+    }
+  });
+}
+
 // `count` ways of two nodes (4 m) with one highway value, on a grid inside
 // one level-14 QNode (7.40479 to 7.42676 east, 43.72559 to 43.74756 north),
 // none touching another.

@@ -137,18 +137,66 @@ CompanionPackages build_companion_packages(const RoadNetwork& net, const TiledRo
     }
 
     // One junction per OSM node where elements of the network start or
-    // end, held by the QNode of this level that holds that point.
+    // end. The readers look for an element's start junction in its own
+    // QNode and for its end junction in its end qnr, the QNode holding the
+    // node's point. Both are that QNode, except for an element whose first
+    // point lies on a QNode border and whose first part lies in the QNode
+    // beyond (its id names that one): the junction is then written there
+    // too, whole, so that the element meets it at its start.
     struct Touch {
       uint32_t element;
       bool end;
     };
-    std::map<uint32_t, std::map<int64_t, std::vector<Touch>>> junctions;  // qnr -> node -> touches
+    struct NodeJunction {
+      std::vector<Touch> touches;
+      std::set<uint32_t> holders;  // the QNodes of this level writing it
+    };
+    std::map<int64_t, NodeJunction> by_node;
     for (uint32_t e = 0; e < net.elements.size(); ++e) {
       if (!in_network(e)) continue;
-      junctions[zcore::qnr_from_point(net.elements[e].points.front(), network.level)][net.elements[e].first_node]
-          .push_back({e, false});
-      junctions[zcore::qnr_from_point(net.elements[e].points.back(), network.level)][net.elements[e].last_node]
-          .push_back({e, true});
+      NodeJunction& first = by_node[net.elements[e].first_node];
+      first.touches.push_back({e, false});
+      first.holders.insert(zcore::qnr_from_point(net.elements[e].points.front(), network.level));
+      first.holders.insert(zcore::qnr_to_level(roads.ids[e].qnr, network.level));
+      NodeJunction& last = by_node[net.elements[e].last_node];
+      last.touches.push_back({e, true});
+      last.holders.insert(zcore::qnr_from_point(net.elements[e].points.back(), network.level));
+    }
+    // Turn restrictions: the ways on of each restricted approach that this
+    // network holds whole. An approach left with none is left out of the
+    // junction: with no paths the router would follow its plain links,
+    // turns that level 14 forbids.
+    struct HeldJunction {
+      std::vector<Touch> touches;
+      std::vector<std::pair<JunctionEnd, const TurnPath*>> paths;
+    };
+    std::map<uint32_t, std::map<int64_t, HeldJunction>> junctions;  // qnr -> node -> junction
+    for (const auto& [node, junction] : by_node) {
+      HeldJunction held;
+      std::set<JunctionEnd> left_out;
+      if (auto restricted = restrictions.junctions.find(node); restricted != restrictions.junctions.end()) {
+        for (const auto& [from, ways_on] : restricted->second) {
+          if (!in_network(from.element)) continue;
+          bool any = false;
+          for (const TurnPath& way_on : ways_on) {
+            if (!std::all_of(way_on.begin(), way_on.end(), [&](const JunctionEnd& e) { return in_network(e.element); })) {
+              continue;
+            }
+            held.paths.push_back({from, &way_on});
+            any = true;
+          }
+          if (!any && !ways_on.empty()) {
+            left_out.insert(from);
+            ++out.dropped["restricted junction approach whose ways on the level-" + std::to_string(network.level) +
+                          " network does not hold (left out of that junction there)"];
+          }
+        }
+      }
+      for (const Touch& t : junction.touches) {
+        if (!left_out.count({t.element, t.end})) held.touches.push_back(t);
+      }
+      if (held.touches.empty()) continue;
+      for (uint32_t qnr : junction.holders) junctions[qnr][node] = held;
     }
     for (const auto& [qnr, nodes] : junctions) {
       const std::vector<uint32_t>& own = own_by_qnr[qnr];
@@ -161,38 +209,12 @@ CompanionPackages build_companion_packages(const RoadNetwork& net, const TiledRo
         if (added) spec.foreign.push_back(roads.ids[element]);
         return it->second;
       };
-      for (const auto& [node, touches] : nodes) {
-        // Turn restrictions: the ways on of each restricted approach that
-        // this network holds whole. An approach left with none is left out
-        // of the junction: with no paths the router would follow its plain
-        // links, turns that level 14 forbids.
-        std::vector<std::pair<JunctionEnd, const TurnPath*>> held_paths;
-        std::set<JunctionEnd> left_out;
-        if (auto restricted = restrictions.junctions.find(node); restricted != restrictions.junctions.end()) {
-          for (const auto& [from, ways_on] : restricted->second) {
-            if (!in_network(from.element)) continue;
-            bool any = false;
-            for (const TurnPath& way_on : ways_on) {
-              if (!std::all_of(way_on.begin(), way_on.end(), [&](const JunctionEnd& e) { return in_network(e.element); })) {
-                continue;
-              }
-              held_paths.push_back({from, &way_on});
-              any = true;
-            }
-            if (!any && !ways_on.empty()) {
-              left_out.insert(from);
-              ++out.dropped["restricted junction approach whose ways on the level-" + std::to_string(network.level) +
-                            " network does not hold (left out of that junction there)"];
-            }
-          }
-        }
+      for (const auto& [node, held] : nodes) {
         zgeo_fixtures::JunctionSpec j;
-        for (const Touch& t : touches) {
-          if (!left_out.count({t.element, t.end})) j.entries.push_back({index_of(t.element), t.end});
-        }
+        for (const Touch& t : held.touches) j.entries.push_back({index_of(t.element), t.end});
         // A path: the approach, then the elements of its way on; the length
         // covers all but the last.
-        for (const auto& [from, way_on] : held_paths) {
+        for (const auto& [from, way_on] : held.paths) {
           zgeo_fixtures::PathSpec path;
           path.entries.push_back({index_of(from.element), from.end});
           double metres = zgeo_fixtures::polyline_metres(net.elements[from.element].points);
@@ -203,7 +225,6 @@ CompanionPackages build_companion_packages(const RoadNetwork& net, const TiledRo
           path.length = zgeo_fixtures::nearest_stored_length(metres);
           j.paths.push_back(std::move(path));
         }
-        if (j.entries.empty()) continue;
         spec.junctions.push_back(std::move(j));
       }
       // Foreign ids are listed sorted; renumber them in that order.

@@ -39,7 +39,31 @@ bool GRouter::build_connections(Vertex* vertex, uint32_t direction) {
   request.penalties = &m_penalties;
   request.snapped_target = m_snapped_target_pair;
   request.heading = m_heading;
+  ElementId chain[5];
+  if (direction) {
+    request.backward_chain = chain;
+    request.backward_chain_size = backward_chain(*vertex, chain, 5);
+  }
   return q->connect(*vertex, request);
+}
+
+uint32_t GRouter::backward_chain(const Vertex& vertex, ElementId* out, uint32_t room) const {
+  uint32_t n = 0;
+  ElementId p = vertex.backward_predecessor;
+  while (n < room && p.qnr != 0xFFFFFFFF && !p.is_none() && (p.index_word & 0xFFFF) != kTargetOrigin) {
+    out[n++] = p;
+    if (QEntry::is_virtual_index(p.index_word)) break;
+    const auto* side =
+        m_backward_side ? static_cast<const bidirFromEntry*>(m_backward_side->find({p.index_word, p.qnr})) : nullptr;
+    if (side) {
+      p = side->predecessor;
+    } else if (is_closed(p, 1)) {
+      p = predecessor(p, 1);
+    } else {
+      break;
+    }
+  }
+  return n;
 }
 
 Status GRouter::set_penalties(const GVector<ElementId>& penalties) {

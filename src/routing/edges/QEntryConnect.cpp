@@ -231,12 +231,16 @@ bool QEntry::connect(Vertex& vertex, const ConnectRequest& request) {
     ElementId chain[6];
     uint32_t n = 0;
     chain[n++] = v;
-    ElementId p = vertex.backward_predecessor;
-    while (n < 6 && p.qnr != 0xFFFFFFFF && (p.index_word & 0xFFFF) != kTargetOrigin) {
-      chain[n++] = p;
-      const QEntry* e = m_store->find(p);
-      if (!e) break;
-      p = e->link_of(p);
+    if (request.backward_chain) {
+      for (uint32_t k = 0; k < request.backward_chain_size && n < 6; ++k) chain[n++] = request.backward_chain[k];
+    } else {
+      ElementId p = vertex.backward_predecessor;
+      while (n < 6 && p.qnr != 0xFFFFFFFF && (p.index_word & 0xFFFF) != kTargetOrigin) {
+        chain[n++] = p;
+        const QEntry* e = m_store->find(p);
+        if (!e) break;
+        p = e->link_of(p);
+      }
     }
     GVector<ElementId> allowed, disallowed;
     for (uint32_t k = 0; k < at.path_count; ++k) {

@@ -217,6 +217,10 @@ class GRouter {
   // The edges of a vertex in the search of a direction (routing/edges):
   // true when the vertex may be expanded (its edge list may stay empty).
   bool build_connections(Vertex* vertex, uint32_t direction);
+  // The backward search's elements after a vertex, nearest first, at most
+  // `room`: each one's predecessor in that search (its side table, else its
+  // settled state while the backward search closed it).
+  uint32_t backward_chain(const Vertex& vertex, ElementId* out, uint32_t room) const;
   // Elements the search must not enter; the level-14 quads of the major
   // ones (packages 53 to 55 and 62) become the penalised major quads.
   Status set_penalties(const GVector<ElementId>& penalties);

@@ -448,7 +448,7 @@ void GRouter::reopen(const Vertex& v, const VertexEdge& c, uint32_t cost, int32_
   bool rewritten = false;
   if (build_connections(temp, direction)) {
     for (VertexEdge* e = temp->first_edge; e && !rewritten; e = e->next)
-      if (same_segment(e->to, x) && relink(x, v.element(), direction)) {
+      if (e->to == x && relink(x, v.element(), direction)) {
         store_cost(x, cx, direction);
         rewritten = true;
       }

@@ -36,6 +36,25 @@ bool id_less(const ElementId& a, const ElementId& b) {
   return a.qnr != b.qnr ? a.qnr < b.qnr : a.index_word < b.index_word;
 }
 
+const RoadSpec& road_of(const RoadNetworkWriter& net, const ElementId& id) {
+  return *std::find_if(net.roads().begin(), net.roads().end(), [&](const RoadSpec& r) { return r.id == id; });
+}
+
+// Whether an approach (a road arriving at its junction with that end) has
+// through paths of which the network of the level holds none: it is left
+// out of that junction there.
+bool left_out(const RoadNetworkWriter& net, const ElementId& id, uint8_t end, uint32_t level) {
+  bool restricted = false, held = false;
+  for (const ThroughPathSpec& path : net.paths()) {
+    if (!(path.entries[0].road == id) || path.entries[0].end != (end != 0)) continue;
+    restricted = true;
+    held = held || std::all_of(path.entries.begin(), path.entries.end(), [&](const ThroughPathSpec::Entry& e) {
+             return RoadNetworkWriter::in_network(road_of(net, e.road), level);
+           });
+  }
+  return restricted && !held;
+}
+
 // The roads of the network at a level touching a point, with the end they
 // touch it with: the links expected there.
 std::vector<Link> touching(const RoadNetworkWriter& net, const zcore::PackedGeoCoordinate& p, uint32_t level,
@@ -43,8 +62,8 @@ std::vector<Link> touching(const RoadNetworkWriter& net, const zcore::PackedGeoC
   std::vector<Link> out;
   for (const RoadSpec& r : net.roads()) {
     if (!RoadNetworkWriter::in_network(r, level) || r.id == self) continue;
-    if (r.points.front() == p) out.push_back({r.id, 0});
-    if (r.points.back() == p) out.push_back({r.id, 1});
+    if (r.points.front() == p && !left_out(net, r.id, 0, level)) out.push_back({r.id, 0});
+    if (r.points.back() == p && !left_out(net, r.id, 1, level)) out.push_back({r.id, 1});
   }
   std::sort(out.begin(), out.end(), [](const Link& a, const Link& b) {
     return id_less(a.first, b.first) || (a.first == b.first && a.second < b.second);
@@ -86,12 +105,16 @@ class RoadNetworkWriterTest : public zgeo_test::WrittenNetworkTest {
         const uint32_t coarser = level == 14 ? 13 : 12;
         EXPECT_EQ(a.coarser != 0, level != 12 && RoadNetworkWriter::in_network(r, coarser));
         // Links at both ends: the junction of the start in this QNode, the
-        // end's in the QNode its end qnr names.
+        // end's in the QNode its end qnr names; none at an end left out.
         for (uint32_t end : {0u, 1u}) {
           const zcore::PackedGeoCoordinate p = end ? r.points.back() : r.points.front();
           zcore::GSegIdMap at(manager.get());
           ASSERT_EQ(at.load(zcore::qnr_from_point(p, level), packages.links), zcore::kOk);
           zcore::GSegmentAttr links;
+          if (left_out(net, r.id, static_cast<uint8_t>(end), level)) {
+            EXPECT_NE(at.get_links(r.id, end, links, true), zcore::kOk) << "end " << end << " left out";
+            continue;
+          }
           ASSERT_EQ(at.get_links(r.id, end, links, true), zcore::kOk) << "end " << end;
           EXPECT_EQ(links_of(links), touching(net, p, level, r.id)) << "end " << end;
         }
@@ -191,6 +214,67 @@ TEST_F(RoadNetworkWriterTest, FiveByFiveGridReadsBack) {
       EXPECT_EQ(std::string(e.route_name()->to_narrow()), r.route);
     }
   }
+}
+
+// A highway junction: H1 arrives from the west and may only turn onto the
+// residential street north, H2 (east) and H3 (south) leave it, and an
+// approach over H2 may turn north or onto H3. The coarser networks hold no
+// way on of H1's: H1 is left out of the junction there, so they offer no
+// plain link straight on to H2 that level 14 forbids; H2 keeps its path to
+// H3 and loses the one north.
+TEST_F(RoadNetworkWriterTest, ApproachesWithoutAHeldWayOnAreLeftOutOfCoarserJunctions) {
+  const uint32_t q = zcore::qnr_make(8000, 6000, 14);
+  const zcore::PackedGeoCoordinate o{8000u << 18, 6000u << 18};
+  auto at = [&](uint32_t x, uint32_t y) { return zcore::PackedGeoCoordinate{o.x + x, o.y + y}; };
+  const zcore::PackedGeoCoordinate j = at(50000, 50000);
+  auto road = [&](uint32_t package, uint32_t index, zcore::PackedGeoCoordinate a, zcore::PackedGeoCoordinate b,
+                  uint32_t coarsest) {
+    RoadSpec r;
+    r.id = {zcore::make_index_word(package, index), q};
+    r.points = {a, b};
+    r.coarsest_level = coarsest;
+    return r;
+  };
+  const RoadSpec h1 = road(53, 0, at(10000, 50000), j, 12), h2 = road(53, 1, j, at(90000, 50000), 12);
+  const RoadSpec h3 = road(53, 2, j, at(50000, 10000), 12), street = road(59, 0, j, at(50000, 90000), 14);
+  RoadNetworkWriter net;
+  for (const RoadSpec& r : {h1, h2, h3, street}) net.add(r);
+  net.add_path({{{h1.id, true}, {street.id, false}}, -1});
+  net.add_path({{{h2.id, false}, {street.id, false}}, -1});
+  net.add_path({{{h2.id, false}, {h3.id, false}}, -1});
+  ASSERT_EQ(open(net), zcore::kOk);
+  struct Case {
+    uint32_t level;
+    ElementId id;
+    uint8_t end;
+    bool readable;
+    std::vector<Link> links;
+    uint32_t paths;  // starting with the approach
+  };
+  const Case cases[] = {
+      {14, h1.id, 1, true, {{h2.id, 0}, {h3.id, 0}, {street.id, 0}}, 1},
+      {14, h2.id, 0, true, {{h1.id, 1}, {h3.id, 0}, {street.id, 0}}, 2},
+      {14, h3.id, 0, true, {{h1.id, 1}, {h2.id, 0}, {street.id, 0}}, 0},
+      {13, h1.id, 1, false, {}, 0},
+      {13, h2.id, 0, true, {{h3.id, 0}}, 1},
+      {13, h3.id, 0, true, {{h2.id, 0}}, 0},
+      {12, h1.id, 1, false, {}, 0},
+      {12, h2.id, 0, true, {{h3.id, 0}}, 1},
+      {12, h3.id, 0, true, {{h2.id, 0}}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "level " << c.level << " road " << c.id.index());
+    zcore::GSegIdMap map(manager.get());
+    ASSERT_EQ(map.load(zcore::qnr_to_level(q, c.level), zcore::street_attr_packages(c.level).links), zcore::kOk);
+    zcore::GSegmentAttr attr;
+    ASSERT_EQ(map.get_links(c.id, c.end, attr, true) == zcore::kOk, c.readable);
+    if (!c.readable) continue;
+    EXPECT_EQ(links_of(attr), c.links);
+    uint32_t paths = 0;
+    for (uint32_t k = 0; k < attr.path_count; ++k) paths += attr.paths[k].entries[0].segment == c.id;
+    EXPECT_EQ(paths, c.paths);
+  }
+  expect_attributes_and_links(net);
 }
 
 TEST_F(RoadNetworkWriterTest, PerRoadFieldsRoundTrip) {

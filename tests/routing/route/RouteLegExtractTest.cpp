@@ -64,7 +64,7 @@ zcore::Status run(GRoute& route) {
 // What a found leg must hold; the geometry's length difference (percent)
 // into diffs. Where consecutive nodes do not meet, the router's own path is
 // checked against the map data: a path that is not linked there is the
-// router's (noted in broken, its length not compared), else a failure.
+// router's (noted in broken, which must stay empty), else a failure.
 void check_leg(zcore::GMapDataManager& manager, const GRouteLeg& leg, std::vector<double>& diffs,
                std::string& broken, const std::string& where) {
   uint32_t i = 0;
@@ -193,6 +193,7 @@ TEST_F(RouteLegExtractTest, RoutePairsAsRequests) {
                   broken.empty() ? " none" : broken.c_str());
       EXPECT_GE(found_legs, 300u);
       EXPECT_TRUE(unextracted.empty()) << "routes found whose extraction gave no elements";
+      EXPECT_TRUE(broken.empty()) << "router paths not linked at a junction";
     });
   }
 }

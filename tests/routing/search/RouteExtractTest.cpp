@@ -5,12 +5,8 @@
 // budgets 1, 1000 and unbounded give one route. The counts go into the
 // test's properties.
 //
-// Known: a car route that climbed to the coarser networks can, rarely, step
-// between two elements the level-14 graph does not link (north-bayreuth,
-// 3 of 187: an element whose first point lies on a quad border has the
-// junction there filed in the neighbouring quad, which the level-14 links
-// of the element's own quad do not reach, while the coarser quads hold
-// both).
+// Car routes, also those that climbed to the coarser networks, are chains
+// of level-14 links.
 //
 // On foot every pair the reference connects is walked at the optimum's
 // cost; the pairs with an end nearest to a package-53 element are refused
@@ -149,8 +145,8 @@ TEST_F(RouteExtractTest, RoutePairsAgainstTheReference) {
           EXPECT_EQ(refused53, refused) << "on foot only the package-53 rule refuses a placed pair";
           EXPECT_EQ(off_graph, 0u) << "walks are chains of the reference's edges";
         } else {
-          EXPECT_LE(invalid * 50, routed) << "routes off the level-14 links (over the coarser networks)";
-          EXPECT_LE(off_graph * 50, routed) << "routes off the reference's edges (over the coarser networks)";
+          EXPECT_EQ(invalid, 0u) << "routes off the level-14 links";
+          EXPECT_EQ(off_graph, 0u) << "routes off the reference's edges";
         }
       }
     });

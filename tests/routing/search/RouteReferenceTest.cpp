@@ -4,9 +4,8 @@
 //
 // Known differences: the search closes an element in one direction of a
 // search whatever way it was travelled, and its car heuristic is not
-// admissible, so car routes are good, not optimal. A route that climbed
-// to the coarser highway networks may, rarely, carry an element linked
-// only at that level (2 of 223 car routes here).
+// admissible, so car routes are good, not optimal. Routes that climbed to
+// the coarser highway networks are chains of level-14 edges all the same.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -34,7 +33,33 @@ namespace opt = zcore::router_option;
 
 
 
-class RouteReferenceTest : public zgeo_test::WrittenNetworkTest {};
+// A car route on a generated grid.
+struct GridQuery {
+  uint32_t seed, size;
+  uint16_t options;
+  ElementId start, target;
+};
+
+class RouteReferenceTest : public zgeo_test::WrittenNetworkTest {
+ protected:
+  // The generated grid of a seed and size, opened in place of the last (no
+  // manager when it does not open).
+  zgeo_fixtures::RoadNetworkWriter open_grid(uint32_t seed, uint32_t size) {
+    manager.reset();
+    zgeo_fixtures::GridNetworkSpec spec;
+    spec.size = size;
+    spec.seed = seed;
+    zgeo_fixtures::RoadNetworkWriter writer = zgeo_fixtures::RoadNetworkWriter::generate(spec);
+    if (open(writer) != zcore::kOk) {
+      ADD_FAILURE() << "the grid of seed " << seed << " does not open";
+      manager.reset();
+    }
+    return writer;
+  }
+  // Each query's route is a chain of the reference's level-14 edges and of
+  // the map data's links.
+  void expect_valid_routes(const GridQuery* queries, size_t count);
+};
 
 TEST_F(RouteReferenceTest, GeneratedGridsAgainstTheReference) {
   struct Mode {
@@ -43,12 +68,9 @@ TEST_F(RouteReferenceTest, GeneratedGridsAgainstTheReference) {
   } modes[] = {{"fastest", 0}, {"shortest", opt::kShortest}, {"on foot", opt::kPedestrian}};
   uint32_t pedestrian_exact = 0, pedestrian_total = 0, invalid = 0, routes = 0, off_graph = 0;
   for (uint32_t seed : {1u, 2u, 3u, 4u}) {
-    manager.reset();
-    zgeo_fixtures::GridNetworkSpec spec;
-    spec.size = 9;
-    spec.seed = seed;
-    const zgeo_fixtures::RoadNetworkWriter writer = zgeo_fixtures::RoadNetworkWriter::generate(spec);
-    ASSERT_EQ(open(writer), zcore::kOk);
+    const zgeo_fixtures::RoadNetworkWriter writer = open_grid(seed, 9);
+    ASSERT_TRUE(manager);
+    zgeo_fixtures::GridNetworkSpec spec;  // the corner the grid starts from
     for (const Mode& mode : modes) {
       SCOPED_TRACE(testing::Message() << "seed " << seed << ", " << mode.what);
       const PackedGeoCoordinate corner{spec.col << 18, spec.row << 18};
@@ -99,24 +121,13 @@ TEST_F(RouteReferenceTest, GeneratedGridsAgainstTheReference) {
           }
         }
         off_graph += !fault.empty();
-        if (!fault.empty()) {
-          // Known, as for the map-data check below: only over the highways.
-          bool on_highway = false;
-          for (const ElementId& e : run.path) on_highway = on_highway || e.package() == 53;
-          EXPECT_TRUE(on_highway && mode.options != opt::kPedestrian) << "pair " << k << ": " << fault;
-        }
+        EXPECT_EQ(fault, "") << "pair " << k << ": off the reference's edges";
         if (mode.options != opt::kPedestrian) ++routes;
         // on foot one-way roads are walked both ways
         if (mode.options != opt::kPedestrian) {
           const std::string why = check.check(run.path);
           if (!why.empty()) ++invalid;
-          // Known: a stretch over the coarser highway networks can splice
-          // in an element linked only at that level (see the note below).
-          if (!why.empty()) {
-            bool on_highway = false;
-            for (const ElementId& e : run.path) on_highway = on_highway || e.package() == 53;
-            EXPECT_TRUE(on_highway) << "pair " << k << ": " << why;
-          }
+          EXPECT_EQ(why, "") << "pair " << k << ": off the map data's links";
         }
         EXPECT_TRUE(zcore::same_segment(run.path.front(), s));
         EXPECT_TRUE(zcore::same_segment(run.path.back(), t));
@@ -126,11 +137,91 @@ TEST_F(RouteReferenceTest, GeneratedGridsAgainstTheReference) {
   }
   RecordProperty("pedestrian_exact", std::to_string(pedestrian_exact) + "/" + std::to_string(pedestrian_total));
   EXPECT_EQ(pedestrian_exact, pedestrian_total);
-  // Of some 200 car routes, at most 1 in 50 is off the level-14 links.
+  // Every route, also over the coarser networks, keeps to the level-14 links.
   RecordProperty("off_the_reference", std::to_string(off_graph));
-  EXPECT_LE(off_graph * 50, routes);
+  EXPECT_EQ(off_graph, 0u);
   RecordProperty("invalid_car_routes", std::to_string(invalid) + "/" + std::to_string(routes));
-  EXPECT_LE(invalid * 50, routes);
+  EXPECT_EQ(invalid, 0u);
+  EXPECT_GT(routes, 150u);
+}
+
+void RouteReferenceTest::expect_valid_routes(const GridQuery* queries, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    const GridQuery& c = queries[i];
+    SCOPED_TRACE(testing::Message() << "seed " << c.seed << ", size " << c.size << ", options " << c.options);
+    const zgeo_fixtures::RoadNetworkWriter writer = open_grid(c.seed, c.size);
+    ASSERT_TRUE(manager);
+    const PackedGeoCoordinate a = middle(*manager, c.start), b = middle(*manager, c.target);
+    zcore::GRouter base(manager.get());
+    ASSERT_EQ(base.prepare(a, b, c.options), zcore::kOk);
+    ReferenceGraph graph;
+    ASSERT_EQ(graph.build(base, *manager, box_of(writer)), zcore::kOk);
+    zcore::GRouter query(manager.get());
+    ASSERT_EQ(ReferenceGraph::place(query, a, b, c.options, &c.start, &c.target), zcore::kOk);
+    ASSERT_TRUE(graph.dijkstra(query).connected());
+    zcore::GRouter router(manager.get());
+    ASSERT_EQ(router.start(a, b, c.options, false, &c.start, &c.target, 0, nullptr, nullptr, nullptr, nullptr),
+              zcore::kOk);
+    const zgeo_test::RouteRun run = zgeo_test::run_route(router, 1000);
+    ASSERT_EQ(run.flags & (st::kFound | st::kExhausted), st::kFound);
+    EXPECT_EQ(zgeo_test::PathCheck(manager.get()).check(run.path), "");
+    EXPECT_EQ(graph.chain_fault(run.path), "");
+  }
+}
+
+// Many more grids, car routes only, against the map data's links: every
+// route keeps to them (a fault shows in some 2 of 1,000 routes).
+TEST_F(RouteReferenceTest, CarRoutesOnManyGridsKeepToTheLinks) {
+  uint32_t routes = 0;
+  for (uint32_t seed = 5; seed <= 34; ++seed) {
+    const zgeo_fixtures::RoadNetworkWriter writer = open_grid(seed, 9);
+    ASSERT_TRUE(manager);
+    zgeo_test::PathCheck check(manager.get());
+    for (uint16_t options : {uint16_t{0}, opt::kShortest}) {
+      std::mt19937 random(seed * 7 + options);
+      for (uint32_t k = 0; k < 60; ++k) {
+        const ElementId s = writer.roads()[random() % writer.roads().size()].id;
+        const ElementId t = writer.roads()[random() % writer.roads().size()].id;
+        zcore::GRouter router(manager.get());
+        if (router.start(middle(*manager, s), middle(*manager, t), options, false, &s, &t, 0, nullptr, nullptr,
+                         nullptr, nullptr) != zcore::kOk)
+          continue;
+        const zgeo_test::RouteRun run = zgeo_test::run_route(router, 1000);
+        if (!(run.flags & st::kFound) || (run.flags & st::kSameElement)) continue;
+        ++routes;
+        EXPECT_EQ(check.check(run.path), "") << "seed " << seed << ", options " << options << ", pair " << k;
+      }
+    }
+  }
+  EXPECT_GT(routes, 2500u);
+}
+
+// Routes where the search reopened a closed one-way element from its far
+// end, a way it was never driven: each element stays driven the way it was
+// settled.
+TEST_F(RouteReferenceTest, ReopeningKeepsTheWayAnElementWasDriven) {
+  const GridQuery queries[] = {
+      {18, 9, 0, {0x35000001, 0x15dc1f42}, {0x3b00000d, 0x15dc5f40}},
+      {43, 9, 0, {0x3b00000b, 0x15dc5f40}, {0x3b00000f, 0x15dc5f41}},
+      {132, 9, 0, {0x35000004, 0x15dc1f40}, {0x38000003, 0x15dc5f41}},
+      {139, 9, 0, {0x3b00000e, 0x15dc1f41}, {0x35000002, 0x15dc5f42}},
+      {38, 14, 0, {0x38000003, 0x15dc1f41}, {0x35000001, 0x15dcdf42}},
+  };
+  expect_valid_routes(queries, std::size(queries));
+}
+
+// Routes the backward search reached over an approach whose through paths
+// all end off the way it came, because it followed the forward search's
+// links from elements that search had settled first: it follows its own.
+TEST_F(RouteReferenceTest, TheBackwardSearchJudgesThroughPathsByItsOwnChain) {
+  const GridQuery queries[] = {
+      {16, 9, opt::kShortest, {0x35000001, 0x15dc1f40}, {0x35000001, 0x15dc5f41}},
+      {27, 9, opt::kShortest, {0x35000000, 0x15dc9f41}, {0x35000007, 0x15dc1f41}},
+      {9, 9, 0, {0x38000005, 0x15dc1f41}, {0x3b000007, 0x15dc5f41}},
+      {11, 9, 0, {0x35000001, 0x15dc1f40}, {0x38000002, 0x15dc1f41}},
+      {54, 9, 0, {0x38000002, 0x15dc1f40}, {0x35000008, 0x15dc5f40}},
+  };
+  expect_valid_routes(queries, std::size(queries));
 }
 
 }  // namespace
