@@ -95,6 +95,15 @@ struct ConvertedExtract {
   }
 };
 
+// A converted extract with its route pairs ("andorra", ...), read when the
+// manager opened.
+struct PairedExtract : ConvertedExtract {
+  std::vector<std::pair<zcore::PackedGeoCoordinate, zcore::PackedGeoCoordinate>> pairs;
+  PairedExtract(const std::string& file, const std::string& name) : ConvertedExtract(file) {
+    if (manager) pairs = read_route_pairs(name);
+  }
+};
+
 // The three shared extracts in benchmark argument order, each converted once
 // on first use as an E built from (file, name).
 template <class E>

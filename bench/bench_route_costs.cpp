@@ -24,15 +24,12 @@
 namespace {
 
 using zcore::ElementId;
-using zcore::PackedGeoCoordinate;
 
-struct Andorra : ConvertedExtract {
-  std::vector<std::pair<PackedGeoCoordinate, PackedGeoCoordinate>> pairs;
+struct Andorra : PairedExtract {
   std::vector<ElementId> elements;
 
-  Andorra() : ConvertedExtract("andorra.osm.pbf") {
+  Andorra() : PairedExtract("andorra.osm.pbf", "andorra") {
     if (!manager) return;
-    pairs = read_route_pairs("andorra");
     for (uint32_t y = box.y >> 18; y <= (box.y + box.height) >> 18; ++y)
       for (uint32_t x = box.x >> 18; x <= (box.x + box.width) >> 18; ++x) {
         zcore::GStreetAttrReader reader(manager.get());

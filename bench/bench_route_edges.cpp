@@ -24,17 +24,14 @@
 namespace {
 
 using zcore::ElementId;
-using zcore::PackedGeoCoordinate;
 using zgeo_fixtures::ReferenceGraph;
 
-struct Extract : ConvertedExtract {
-  std::vector<std::pair<PackedGeoCoordinate, PackedGeoCoordinate>> pairs;
+struct Extract : PairedExtract {
   std::vector<ElementId> vertices;       // every level-14 element, both directions
   std::vector<uint32_t> junction_quads;  // the quad holding each vertex's junction
 
-  Extract(const std::string& file, const std::string& name) : ConvertedExtract(file) {
+  Extract(const std::string& file, const std::string& name) : PairedExtract(file, name) {
     if (!manager) return;
-    pairs = read_route_pairs(name);
     for (uint32_t y = box.y >> 18; y <= (box.y + box.height) >> 18; ++y)
       for (uint32_t x = box.x >> 18; x <= (box.x + box.width) >> 18; ++x) {
         zcore::GStreetAttrReader reader(manager.get());

@@ -22,15 +22,9 @@
 namespace {
 
 using zcore::ElementId;
-using zcore::PackedGeoCoordinate;
 using Clock = std::chrono::steady_clock;
 
-struct Extract : ConvertedExtract {
-  std::vector<std::pair<PackedGeoCoordinate, PackedGeoCoordinate>> pairs;
-  Extract(const std::string& file, const std::string& name) : ConvertedExtract(file) {
-    if (manager) pairs = read_route_pairs(name);
-  }
-};
+using Extract = PairedExtract;
 
 Extract& extract(int i) { return shared_extract<Extract>(i); }
 

@@ -27,14 +27,10 @@ using zcore::ElementId;
 using zcore::PackedGeoCoordinate;
 using zgeo_fixtures::ReferenceGraph;
 
-struct Extract : ConvertedExtract {
-  std::vector<std::pair<PackedGeoCoordinate, PackedGeoCoordinate>> pairs;
+struct Extract : PairedExtract {
   std::unique_ptr<ReferenceGraph> graph[2];  // fastest, shortest
 
-  Extract(const std::string& file, const std::string& name) : ConvertedExtract(file) {
-    if (!manager) return;
-    pairs = read_route_pairs(name);
-  }
+  using PairedExtract::PairedExtract;
   ReferenceGraph* reference(uint16_t options) {
     auto& g = graph[options ? 1 : 0];
     if (!g && !pairs.empty()) {

@@ -4,12 +4,14 @@
 // that records what the manager asks of it, and a manager set up over them.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/files/GFile.h"
@@ -119,6 +121,20 @@ class ManagerTest : public ::testing::Test {
  protected:
   void SetUp() override { zcore::reset_process_state(); }
   void TearDown() override { zcore::reset_process_state(); }
+
+  // Polls the manager as the host does, a millisecond apart, until done()
+  // holds (true) or the limit passes (false).
+  template <class Done>
+  static bool poll_until(zcore::GMapDataManager& manager, Done&& done,
+                         std::chrono::milliseconds limit = std::chrono::seconds(15)) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+      if (std::chrono::steady_clock::now() >= end) return false;
+      manager.poll();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+  }
 
   // Initialises the manager over a dataset written from the tree.
   zcore::Status init(zcore::GMapDataManager& manager, const Bytes& header, const QNodeTree& tree,

@@ -56,11 +56,14 @@ void add_coarse_street_info(const CoarseStreetInfoLevel& level, const RoadNetwor
   out.items[level.package] = items;
 }
 
-// Whether the element's travel starts (leaves) or ends (arrives) at node.
+// Whether travel on the element can start (leave) or end (arrive) at node:
+// a two-way element does both at either end.
 bool leaves_at(const RoadElementSpec& e, const RoadTags& tags, int64_t node) {
+  if (tags.oneway == 0) return e.first_node == node || e.last_node == node;
   return tags.oneway < 0 ? e.last_node == node : e.first_node == node;
 }
 bool arrives_at(const RoadElementSpec& e, const RoadTags& tags, int64_t node) {
+  if (tags.oneway == 0) return e.first_node == node || e.last_node == node;
   return tags.oneway < 0 ? e.first_node == node : e.last_node == node;
 }
 
@@ -93,11 +96,16 @@ void add_exits(const RoadNetwork& net, const TiledRoads& roads, const OsmExtract
     r.ids = {roads.ids[motorway], roads.ids[link]};
     r.first_text = j.ref;
     r.second_text = j.name;
+    // Items pair up by their place in the two lists; the longer list sets
+    // the count, so a number signposted without a place name is kept.
     const std::vector<std::string> refs = split_ref(link_tags.destination_ref, true);
-    const std::vector<std::string> destinations = split_ref(link_tags.destination);
-    for (size_t k = 0; k < destinations.size(); ++k) {
-      r.entries.push_back({destinations[k], 2});
-      r.entries.push_back({k < refs.size() ? refs[k] : std::string(), 3});
+    const std::vector<std::string> destinations = split_ref(link_tags.destination, true);
+    for (size_t k = 0; k < std::max(destinations.size(), refs.size()); ++k) {
+      const std::string destination = k < destinations.size() ? destinations[k] : std::string();
+      const std::string ref = k < refs.size() ? refs[k] : std::string();
+      if (destination.empty() && ref.empty()) continue;
+      r.entries.push_back({destination, 2});
+      r.entries.push_back({ref, 3});
     }
     per_qnode[r.ids[0].qnr].push_back(std::move(r));
   }

@@ -155,18 +155,6 @@ class ManagerOnlineMT : public ManagerTest {
     return init(manager, header_body({}), chain.dataset());
   }
 
-  // Polls as the host does until done() holds or the limit passes.
-  template <class Done>
-  static bool poll_until(GMapDataManager& manager, Done&& done, std::chrono::milliseconds limit = 15s) {
-    const auto end = Clock::now() + limit;
-    while (!done()) {
-      if (Clock::now() >= end) return false;
-      manager.poll();
-      std::this_thread::sleep_for(1ms);
-    }
-    return true;
-  }
-
   // Asks for the leaf's package, polling in between, until it comes or
   // the limit passes; its bytes (empty when it never came).
   Bytes fetch_leaf(GMapDataManager& manager, std::chrono::milliseconds limit = 15s) {

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "common/core/ProcessState.h"
-#include "common/files/GFile.h"
 #include "common/geometry/GeoDistance.h"
 #include "common/time/Clock.h"
 #include "fixtures/RoutePairs.h"
@@ -22,61 +21,23 @@
 #include "match/TrackMatcher.h"
 #include "mapdata/roads/RoadElementLookups.h"
 #include "mapdata/store/GMapDataManager.h"
-#include "osm2cdt/Osm2Cdt.h"
 #include "positioning/engine/PositionEngine.h"
+#include "routing/ConvertedExtracts.h"
 #include "routing/route/GRoute.h"
 #include "routing/route/GRouteLeg.h"
-#include "support/TempDir.h"
 
 namespace zgeo_test {
 namespace {
 
-std::string shared_data(const std::string& path) { return std::string(ZGEO_SHARED_DATA_DIR) + "/" + path; }
-
 const char* const kAndorraTrack = "gps/andorra_for_map_matching.gpx";
 const char* const kBerlinTracks = "gps/berlin_gps_traces.csv.gz";
 
-class RealTracksTest : public ::testing::Test {
+class RealTracksTest : public ConvertedExtracts<RealTracksTest> {
+ public:
+  static std::vector<std::string> extract_files() { return {"andorra.osm.pbf", "berlin-siegessaeule.osm.gz"}; }
+
  protected:
-  static void SetUpTestSuite() {
-    s_dir = new TempDir;
-    for (const char* name : {"andorra.osm.pbf", "berlin-siegessaeule.osm.gz"}) {
-      if (!std::filesystem::exists(shared_data(std::string("osm/") + name))) continue;
-      zgeo_osm::ConvertOptions options;
-      options.input = shared_data(std::string("osm/") + name);
-      options.output = s_dir->path(std::string(name) + ".cdt");
-      zgeo_osm::convert_osm(options);
-      containers()[name] = options.output;
-    }
-  }
-  static void TearDownTestSuite() {
-    delete s_dir;
-    s_dir = nullptr;
-    containers().clear();
-  }
-  static std::map<std::string, std::string>& containers() {
-    static std::map<std::string, std::string> m;
-    return m;
-  }
-
-  // Runs f over an open manager of the converted extract.
-  template <class F>
-  void with_extract(const std::string& name, F f) {
-    zcore::reset_process_state();
-    {
-      TempDir cache;
-      zcore::GMapDataManager manager;
-      auto* file = new zcore::GFile;
-      ASSERT_EQ(file->open(TempDir::widen(containers()[name]).c_str(), zcore::GFile::kOpenReadOnly), 0u);
-      ASSERT_EQ(manager.init(file, cache.u16().c_str(), 0), 0u);
-      manager.set_online(false);
-      f(manager);
-      manager.shutdown();
-    }
-    zcore::reset_process_state();
-  }
-
-  static inline TempDir* s_dir = nullptr;
+  static std::map<std::string, std::string>& containers() { return converted(); }
 };
 
 #define SKIP_WITHOUT(extract, track)                                                             \

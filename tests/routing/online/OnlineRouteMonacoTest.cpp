@@ -80,14 +80,10 @@ class OnlineRouteMonacoTest : public ::testing::Test {
   static void SetUpTestSuite() {
     if (!std::filesystem::exists(zgeo_test::source("monaco.osm.pbf"))) return;
     s_dir = new TempDir;
-    zgeo_osm::ConvertOptions full;
-    full.input = zgeo_test::source("monaco.osm.pbf");
-    full.output = s_dir->path("full.cdt");
-    zgeo_osm::convert_osm(full);
-    zgeo_osm::ConvertOptions west = full;
-    west.output = s_dir->path("west.cdt");
-    west.box = zgeo_osm::GeoBox{7.38, 43.70, kClientEast, 43.76};
-    zgeo_osm::convert_osm(west);
+    zgeo_test::convert_extract("monaco.osm.pbf", s_dir->path("full.cdt"));
+    zgeo_test::convert_extract("monaco.osm.pbf", s_dir->path("west.cdt"), [](zgeo_osm::ConvertOptions& west) {
+      west.box = zgeo_osm::GeoBox{7.38, 43.70, kClientEast, 43.76};
+    });
   }
   static void TearDownTestSuite() {
     delete s_dir;

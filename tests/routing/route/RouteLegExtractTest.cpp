@@ -121,81 +121,76 @@ uint32_t reference_length(zcore::GMapDataManager& manager, const ReferenceGraph:
 }
 
 TEST_F(RouteLegExtractTest, RoutePairsAsRequests) {
-  for (const char* file : zgeo_test::kExtracts) {
-    SCOPED_TRACE(file);
-    SKIP_WITHOUT_DATA(file);
-    const std::string extract = std::string(file).substr(0, std::string(file).find('.'));
-    with_route_pairs(file, [&](zcore::GMapDataManager& manager, const zcore::GGeoRect& bounds,
-                               const std::vector<zgeo_fixtures::RoutePair>& pairs) {
-      std::map<uint16_t, std::unique_ptr<ReferenceGraph>> graphs;
-      auto graph = [&](uint16_t options) -> ReferenceGraph& {
-        auto& g = graphs[options];
-        if (!g) {
-          zcore::GRouter base(&manager);
-          EXPECT_EQ(base.prepare(pairs[0].a, pairs[0].b, options), zcore::kOk);
-          g = std::make_unique<ReferenceGraph>();
-          EXPECT_EQ(g->build(base, manager, bounds), zcore::kOk);
-        }
-        return *g;
-      };
-      std::vector<double> diffs, shortest_ratio;
-      uint32_t found_legs = 0, explained = 0;
-      std::string unextracted, broken;
-      for (uint16_t options : {uint16_t{0}, zcore::router_option::kShortest}) {
-        for (uint32_t waypoints : {2u, 3u}) {
-          if (options && waypoints == 3) continue;
-          for (size_t i = 0; i < pairs.size(); ++i) {
-            const std::string where = extract + " pair " + std::to_string(i) + " (" + std::to_string(waypoints) +
-                                      " waypoints, options " + std::to_string(options) + ")";
-            std::vector<PackedGeoCoordinate> points{pairs[i].a, pairs[i].b};
-            if (waypoints == 3) points.push_back(pairs[(i + 1) % pairs.size()].a);
-            GRoute route(&manager);
-            EXPECT_EQ(route.set_options(options), zcore::kOk);
-            for (uint32_t k = 0; k < points.size(); ++k) route.set_waypoint(k, points[k], nullptr);
-            const zcore::Status s = run(route);
-            for (uint32_t k = 0; k < route.leg_count(); ++k) {
-              const GRouteLeg& leg = *route.get_leg(k);
-              if (leg.first_node()) {
-                ++found_legs;
-                check_leg(manager, leg, diffs, broken, where + " leg " + std::to_string(k));
-                if (options) {
-                  const ReferenceGraph::Answer ref = reference(graph(options), manager, points[k], points[k + 1],
-                                                               options);
-                  const uint32_t ref_m = ref.connected() ? reference_length(manager, ref, points[k], points[k + 1]) : 0;
-                  if (ref_m > 0) shortest_ratio.push_back(static_cast<double>(leg.length_m()) / ref_m);
-                }
-                continue;
+  for_each_route_pairs([&](const std::string& extract, zcore::GMapDataManager& manager,
+                           const zcore::GGeoRect& bounds, const std::vector<zgeo_fixtures::RoutePair>& pairs) {
+    std::map<uint16_t, std::unique_ptr<ReferenceGraph>> graphs;
+    auto graph = [&](uint16_t options) -> ReferenceGraph& {
+      auto& g = graphs[options];
+      if (!g) {
+        zcore::GRouter base(&manager);
+        EXPECT_EQ(base.prepare(pairs[0].a, pairs[0].b, options), zcore::kOk);
+        g = std::make_unique<ReferenceGraph>();
+        EXPECT_EQ(g->build(base, manager, bounds), zcore::kOk);
+      }
+      return *g;
+    };
+    std::vector<double> diffs, shortest_ratio;
+    uint32_t found_legs = 0, explained = 0;
+    std::string unextracted, broken;
+    for (uint16_t options : {uint16_t{0}, zcore::router_option::kShortest}) {
+      for (uint32_t waypoints : {2u, 3u}) {
+        if (options && waypoints == 3) continue;
+        for (size_t i = 0; i < pairs.size(); ++i) {
+          const std::string where = extract + " pair " + std::to_string(i) + " (" + std::to_string(waypoints) +
+                                    " waypoints, options " + std::to_string(options) + ")";
+          std::vector<PackedGeoCoordinate> points{pairs[i].a, pairs[i].b};
+          if (waypoints == 3) points.push_back(pairs[(i + 1) % pairs.size()].a);
+          GRoute route(&manager);
+          EXPECT_EQ(route.set_options(options), zcore::kOk);
+          for (uint32_t k = 0; k < points.size(); ++k) route.set_waypoint(k, points[k], nullptr);
+          const zcore::Status s = run(route);
+          for (uint32_t k = 0; k < route.leg_count(); ++k) {
+            const GRouteLeg& leg = *route.get_leg(k);
+            if (leg.first_node()) {
+              ++found_legs;
+              check_leg(manager, leg, diffs, broken, where + " leg " + std::to_string(k));
+              if (options) {
+                const ReferenceGraph::Answer ref = reference(graph(options), manager, points[k], points[k + 1],
+                                                             options);
+                const uint32_t ref_m = ref.connected() ? reference_length(manager, ref, points[k], points[k + 1]) : 0;
+                if (ref_m > 0) shortest_ratio.push_back(static_cast<double>(leg.length_m()) / ref_m);
               }
-              if (s == zcore::kOk) {
-                // the router ended with a route whose extraction gave no
-                // elements: a finished, empty leg
-                unextracted += " " + where + " leg " + std::to_string(k) + ";";
-                break;
-              }
-              // no route: the reference must agree that the points do not connect
-              const ReferenceGraph::Answer ref = reference(graph(options), manager, points[k], points[k + 1], options);
-              EXPECT_FALSE(ref.connected()) << where << " leg " << k << ": result code " << leg.result_code();
-              ++explained;
-              break;  // a failed leg ends the request
+              continue;
             }
+            if (s == zcore::kOk) {
+              // the router ended with a route whose extraction gave no
+              // elements: a finished, empty leg
+              unextracted += " " + where + " leg " + std::to_string(k) + ";";
+              break;
+            }
+            // no route: the reference must agree that the points do not connect
+            const ReferenceGraph::Answer ref = reference(graph(options), manager, points[k], points[k + 1], options);
+            EXPECT_FALSE(ref.connected()) << where << " leg " << k << ": result code " << leg.result_code();
+            ++explained;
+            break;  // a failed leg ends the request
           }
         }
       }
-      std::printf("[ route legs ] %s: %u legs found, %u failures the reference explains; |length - geometry| "
-                  "median %.3f %%, p95 %.3f %%, max %.3f %%; shortest mode, leg over reference: median %.4f, "
-                  "p95 %.4f, min %.4f, max %.4f over %zu legs\n",
-                  extract.c_str(), found_legs, explained, percentile(diffs, 0.5), percentile(diffs, 0.95),
-                  percentile(diffs, 1), percentile(shortest_ratio, 0.5), percentile(shortest_ratio, 0.95),
-                  percentile(shortest_ratio, 0), percentile(shortest_ratio, 1), shortest_ratio.size());
-      std::printf("[ route legs ] %s: legs found by the router with nothing extracted:%s\n", extract.c_str(),
-                  unextracted.empty() ? " none" : unextracted.c_str());
-      std::printf("[ route legs ] %s: router paths not linked at a junction:%s\n", extract.c_str(),
-                  broken.empty() ? " none" : broken.c_str());
-      EXPECT_GE(found_legs, 300u);
-      EXPECT_TRUE(unextracted.empty()) << "routes found whose extraction gave no elements";
-      EXPECT_TRUE(broken.empty()) << "router paths not linked at a junction";
-    });
-  }
+    }
+    std::printf("[ route legs ] %s: %u legs found, %u failures the reference explains; |length - geometry| "
+                "median %.3f %%, p95 %.3f %%, max %.3f %%; shortest mode, leg over reference: median %.4f, "
+                "p95 %.4f, min %.4f, max %.4f over %zu legs\n",
+                extract.c_str(), found_legs, explained, percentile(diffs, 0.5), percentile(diffs, 0.95),
+                percentile(diffs, 1), percentile(shortest_ratio, 0.5), percentile(shortest_ratio, 0.95),
+                percentile(shortest_ratio, 0), percentile(shortest_ratio, 1), shortest_ratio.size());
+    std::printf("[ route legs ] %s: legs found by the router with nothing extracted:%s\n", extract.c_str(),
+                unextracted.empty() ? " none" : unextracted.c_str());
+    std::printf("[ route legs ] %s: router paths not linked at a junction:%s\n", extract.c_str(),
+                broken.empty() ? " none" : broken.c_str());
+    EXPECT_GE(found_legs, 300u);
+    EXPECT_TRUE(unextracted.empty()) << "routes found whose extraction gave no elements";
+    EXPECT_TRUE(broken.empty()) << "router paths not linked at a junction";
+  });
 }
 
 }  // namespace

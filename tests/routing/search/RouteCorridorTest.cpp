@@ -11,8 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "common/core/ProcessState.h"
-#include "common/files/GFile.h"
 #include "fixtures/ReferenceGraph.h"
 #include "fixtures/RoutePairs.h"
 #include "mapdata/store/GMapDataHooks.h"
@@ -37,22 +35,6 @@ struct Tally {
   std::vector<double> ratios;
   std::string differing;  // pairs whose outcome differs from the reference's
 };
-
-// Opens the converted dataset with its corridor file beside the cache.
-template <class F>
-void with_dataset(const std::string& dir, F f) {
-  zcore::reset_process_state();
-  {
-    zcore::GMapDataManager manager;
-    auto* file = new zcore::GFile;
-    ASSERT_EQ(file->open(zgeo_test::TempDir::widen(dir + "/map.cdt").c_str(), zcore::GFile::kOpenReadOnly), 0u);
-    ASSERT_EQ(manager.init(file, zgeo_test::TempDir::widen(dir + "/cache").c_str(), 0), 0u);
-    manager.set_online(false);
-    f(manager);
-    manager.shutdown();
-  }
-  zcore::reset_process_state();
-}
 
 Tally route_pairs(zcore::GMapDataManager& manager, const std::vector<zgeo_fixtures::RoutePair>& pairs,
                   uint16_t options, ReferenceGraph& graph) {
@@ -109,15 +91,13 @@ TEST(RouteCorridorTest, RoutePairsWithAndWithoutTheCorridor) {
       std::printf("no shared data: %s is absent\n", zgeo_test::source(name).c_str());
       continue;
     }
-    const std::string extract = std::string(name).substr(0, std::string(name).find('.'));
+    const std::string extract = zgeo_test::extract_name(name);
     const std::vector<zgeo_fixtures::RoutePair> pairs = zgeo_test::route_pairs(extract);
     ASSERT_EQ(pairs.size(), 200u);
     zgeo_test::TempDir dir;
-    zgeo_osm::ConvertOptions convert;
-    convert.input = zgeo_test::source(name);
-    convert.output = dir.path("map.cdt");
-    convert.quadroute = dir.path("quadroute.dat");
-    ASSERT_TRUE(zgeo_osm::convert_osm(convert).quadroute.written);
+    ASSERT_TRUE(zgeo_test::convert_extract(name, dir.path("map.cdt"), [&](zgeo_osm::ConvertOptions& options) {
+                  options.quadroute = dir.path("quadroute.dat");
+                }).quadroute.written);
     // With the corridor file (the router always asks for the corridor),
     // without it, and with the file corrupt.
     for (const char* file : {"with", "without", "corrupt"}) {
@@ -128,7 +108,8 @@ TEST(RouteCorridorTest, RoutePairsWithAndWithoutTheCorridor) {
         std::fstream f(corridor_file, std::ios::in | std::ios::out | std::ios::binary);
         f.write("\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF", 8);
       }
-      with_dataset(dir.path(), [&](zcore::GMapDataManager& manager) {
+      // The corridor file lies beside the cache.
+      zgeo_test::with_container(dir.path("map.cdt"), dir.path("cache"), [&](zcore::GMapDataManager& manager) {
         const bool loaded = zcore::find_corridor_table(manager.disk_cache().root()) != nullptr;
         EXPECT_EQ(loaded, file == std::string("with"));
         for (uint16_t mode : {uint16_t{0}, opt::kShortest}) {

@@ -11,14 +11,9 @@
 #include <memory>
 #include <vector>
 
-#include "common/geometry/QnrTile.h"
 #include "fixtures/AreaPackageWriter.h"
 #include "fixtures/SegmentPackageWriter.h"
-#include "mapdata/ManagerFixture.h"
-#include "render/GMapRenderer.h"
-#include "render/RenderTestSupport.h"
-#include "render/RendererFixture.h"
-#include "render/gfx/RenderGlobals.h"
+#include "render/layers/WrittenTown.h"
 
 namespace zgeo_test {
 
@@ -43,30 +38,11 @@ inline const TownShape kOldWaterLine = {{-60000, 30000}, {-10000, 32000}};
 inline const TownShape kHouse0 = {{-4000, -4000}, {4000, -3000}, {3000, 4000}, {-3000, 3000}};
 inline const TownShape kHouse1 = {{8000, -4000}, {16000, -3000}, {15000, 4000}, {9000, 3000}};
 
-class AreaTownTest : public ManagerTest {
+class AreaTownTest : public WrittenTownTest {
  protected:
   static constexpr int32_t kW = 256, kH = 192;
   static constexpr uint32_t kPackages[] = {46, 64, 72, 100, 104};
 
-  void SetUp() override {
-    ManagerTest::SetUp();
-    ASSERT_EQ(zcore::init_render_globals(), 0u);
-    zcore::QnrTile tile;
-    tile.set_coordinate(monaco_center(), 14);
-    qnr = tile.qnr();
-    centre = tile.center();
-  }
-  void TearDown() override {
-    renderer.reset();
-    canvas.reset();
-    manager_owned.reset();
-    zcore::release_render_globals();
-    ManagerTest::TearDown();
-  }
-
-  zcore::PackedGeoCoordinate at(int32_t dx, int32_t dy) const {
-    return {centre.x + static_cast<uint32_t>(dx), centre.y + static_cast<uint32_t>(dy)};
-  }
   zgeo_fixtures::Points points(const TownShape& shape) const {
     zgeo_fixtures::Points p;
     for (const TownOffset& o : shape) p.push_back(at(o.dx, o.dy));
@@ -89,8 +65,6 @@ class AreaTownTest : public ManagerTest {
   // polygon (new layout), mutate may change a package's bytes.
   void open(uint32_t format_version = 50000, const std::function<void(uint32_t package, Bytes&)>& mutate = {},
             const zgeo_fixtures::Points& basin = {}) {
-    renderer.reset();
-    manager_owned = std::make_unique<zcore::GMapDataManager>();
     const zgeo_fixtures::PackageTile pt{qnr};
     QNodeTree tree;
     zgeo_fixtures::QNodeSpec& node = tree.node(qnr);
@@ -117,10 +91,7 @@ class AreaTownTest : public ManagerTest {
     for (uint32_t id : kPackages) table.push_back({id, 14, 0, 0xFF});
     HeaderWriter header;
     header.format_version(format_version).package_table(table);
-    ASSERT_EQ(init(*manager_owned, header.body(), tree), 0u);
-    canvas = std::make_unique<Canvas>(kW, kH);
-    renderer = std::make_unique<zcore::GMapRenderer>();
-    ASSERT_EQ(renderer->init(&canvas->gfx, manager_owned.get()), 0u);
+    open_town(header.body(), tree, kW, kH);
   }
 
   // A view at a resolution centred on a town offset, by day or night.
@@ -131,11 +102,8 @@ class AreaTownTest : public ManagerTest {
     renderer->set_resolution(resolution);
   }
 
-  zcore::GfxPoint pixel(int32_t dx, int32_t dy) {
-    zcore::GfxPoint p{0, 0};
-    renderer->geo_to_pixel(at(dx, dy), true, &p);
-    return p;
-  }
+  using WrittenTownTest::pixel;
+  zcore::GfxPoint pixel(int32_t dx, int32_t dy) { return pixel(at(dx, dy)); }
   uint32_t colour_at(int32_t dx, int32_t dy) {
     const zcore::GfxPoint p = pixel(dx, dy);
     return canvas->at(p.x, p.y);
@@ -153,11 +121,6 @@ class AreaTownTest : public ManagerTest {
     return {(p.x + q.x) / 2, (p.y + q.y) / 2};
   }
 
-  std::unique_ptr<zcore::GMapDataManager> manager_owned;
-  uint32_t qnr = 0;
-  zcore::PackedGeoCoordinate centre{0, 0};
-  std::unique_ptr<Canvas> canvas;
-  std::unique_ptr<zcore::GMapRenderer> renderer;
 };
 
 }  // namespace zgeo_test

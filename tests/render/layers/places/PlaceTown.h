@@ -10,14 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "common/geometry/QnrTile.h"
 #include "fixtures/PlacePackageWriter.h"
-#include "mapdata/ManagerFixture.h"
-#include "render/GMapRenderer.h"
-#include "render/RenderTestSupport.h"
-#include "render/RendererFixture.h"
 #include "render/gfx/GGfx.h"
-#include "render/gfx/RenderGlobals.h"
+#include "render/layers/WrittenTown.h"
 #include "render/text/TextEngine.h"
 
 namespace zgeo_test {
@@ -51,48 +46,31 @@ class RecordingTextEngine : public zcore::TextEngine {
   std::vector<TextCall> calls;
 };
 
-class PlaceTownTest : public ManagerTest {
+class PlaceTownTest : public WrittenTownTest {
  protected:
   static constexpr int32_t kW = 256, kH = 192;
   static constexpr uint32_t kGround = 0xFF204020;
 
   void SetUp() override {
-    ManagerTest::SetUp();
-    ASSERT_EQ(zcore::init_render_globals(), 0u);
+    WrittenTownTest::SetUp();
     zcore::set_text_engine(&text);
-    zcore::QnrTile tile;
-    tile.set_coordinate(monaco_center(), 14);
-    qnr = tile.qnr();
-    centre = tile.center();
   }
   void TearDown() override {
     renderer.reset();
-    canvas.reset();
-    manager.reset();
     zcore::set_text_engine(nullptr);
-    zcore::release_render_globals();
-    ManagerTest::TearDown();
-  }
-
-  zcore::PackedGeoCoordinate at(int32_t dx, int32_t dy) const {
-    return {centre.x + static_cast<uint32_t>(dx), centre.y + static_cast<uint32_t>(dy)};
+    WrittenTownTest::TearDown();
   }
 
   // The packages (code to bytes) at level 14, shift 0, under a format
   // version.
   void open(const std::map<uint32_t, Bytes>& packages, uint32_t format_version = 50000) {
-    renderer.reset();
-    manager = std::make_unique<zcore::GMapDataManager>();
     QNodeTree tree;
     std::vector<PackageTableEntry> table;
     for (const auto& [code, bytes] : packages) {
       tree.node(qnr).add(code, bytes);
       table.push_back({code, 14, 0, 0xFF});
     }
-    ASSERT_EQ(init(*manager, header_body(table, format_version), tree), 0u);
-    canvas = std::make_unique<Canvas>(kW, kH, kGround);
-    renderer = std::make_unique<zcore::GMapRenderer>();
-    ASSERT_EQ(renderer->init(&canvas->gfx, manager.get()), 0u);
+    open_town(header_body(table, format_version), tree, kW, kH, kGround);
   }
 
   // The view at a QNode zoom level (or a resolution), centred on the tile.
@@ -112,18 +90,7 @@ class PlaceTownTest : public ManagerTest {
     layer.draw_qnode(*renderer, id, qnr);
   }
 
-  zcore::GfxPoint pixel(const zcore::PackedGeoCoordinate& p) {
-    zcore::GfxPoint out{0, 0};
-    renderer->geo_to_pixel(p, true, &out);
-    return out;
-  }
-
   RecordingTextEngine text;
-  std::unique_ptr<zcore::GMapDataManager> manager;
-  uint32_t qnr = 0;
-  zcore::PackedGeoCoordinate centre{0, 0};
-  std::unique_ptr<Canvas> canvas;
-  std::unique_ptr<zcore::GMapRenderer> renderer;
 };
 
 }  // namespace zgeo_test

@@ -13,17 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "common/geometry/QnrTile.h"
 #include "fixtures/MapResourceWriter.h"
 #include "fixtures/PoiWriter.h"
 #include "fixtures/TestFonts.h"
-#include "mapdata/ManagerFixture.h"
 #include "render/FontTestSupport.h"
-#include "render/GMapRenderer.h"
 #include "render/MapResources.h"
-#include "render/RenderTestSupport.h"
-#include "render/RendererFixture.h"
 #include "render/gfx/PixelMix.h"
+#include "render/layers/WrittenTown.h"
 #include "render/layers/poi/GRenderLayer_poi.h"
 #include "render/text/FontList.h"
 #include "render/text/TextEngine.h"
@@ -75,16 +71,12 @@ inline const std::vector<Point>& points() {
   return p;
 }
 
-class PoiTownTest : public zgeo_test::ManagerTest {
+class PoiTownTest : public WrittenTownTest {
  protected:
   static constexpr int32_t kW = 320, kH = 240;
 
   void SetUp() override {
-    ManagerTest::SetUp();
-    QnrTile tile;
-    tile.set_coordinate(zgeo_test::monaco_center(), 14);
-    qnr = tile.qnr();
-    centre = tile.center();
+    WrittenTownTest::SetUp();
     zgeo_fixtures::MapResources res = zgeo_fixtures::default_map_resources(
         zgeo_test::font_bytes(zgeo_fixtures::dejavu_sans_path()));
     res.icons.clear();
@@ -96,8 +88,6 @@ class PoiTownTest : public zgeo_test::ManagerTest {
   // The package bytes of the points (mutate may change them), a new
   // manager over them and a renderer.
   void open_map(const std::function<void(Bytes&)>& mutate = {}) {
-    renderer.reset();
-    manager = std::make_unique<GMapDataManager>();
     zgeo_fixtures::PoiPackageSpec spec;
     for (const Point& p : points()) {
       if (spec.categories.empty() || spec.categories.back().category != p.category) spec.categories.push_back({p.category, {}});
@@ -107,10 +97,8 @@ class PoiTownTest : public zgeo_test::ManagerTest {
     if (mutate) mutate(package);
     zgeo_test::QNodeTree tree;
     tree.node(qnr).add(68, package);
-    ASSERT_EQ(init(*manager, zgeo_test::header_body({{68, 14, 0, 0xFF}}), tree), 0u);
-    canvas = std::make_unique<zgeo_test::Canvas>(kW, kH, kGround);
-    renderer = std::make_unique<GMapRenderer>();
-    ASSERT_EQ(renderer->init(&canvas->gfx, manager.get()), 0u);
+    open_town(zgeo_test::header_body({{68, 14, 0, 0xFF}}), tree, kW, kH, kGround);
+    if (HasFatalFailure()) return;
     layer.set_param(renderer.get(), 0, kName);
     layer.set_param(renderer.get(), 1, kHalo);
   }
@@ -119,8 +107,7 @@ class PoiTownTest : public zgeo_test::ManagerTest {
     manager.reset();
     release_fonts();
     set_text_engine(nullptr);
-    release_render_globals();
-    ManagerTest::TearDown();
+    WrittenTownTest::TearDown();
   }
 
   void view(uint32_t zoom, uint32_t map_type = 0, int16_t tilt = 0, PackedGeoCoordinate at = {0, 0}) {
@@ -135,14 +122,9 @@ class PoiTownTest : public zgeo_test::ManagerTest {
     layer.begin_draw(*renderer, 68);
     layer.draw_qnode(*renderer, 68, qnr);
   }
-  PackedGeoCoordinate position(const Point& p) const {
-    return {centre.x + static_cast<uint32_t>(p.dx), centre.y + static_cast<uint32_t>(p.dy)};
-  }
-  GfxPoint pixel(const Point& p) {
-    GfxPoint out{0, 0};
-    renderer->geo_to_pixel(position(p), true, &out);
-    return out;
-  }
+  PackedGeoCoordinate position(const Point& p) const { return at(p.dx, p.dy); }
+  using WrittenTownTest::pixel;
+  GfxPoint pixel(const Point& p) { return pixel(position(p)); }
   int32_t count(uint32_t colour) const {
     int32_t n = 0;
     for (uint32_t v : canvas->pixels) n += v == colour;
@@ -168,12 +150,7 @@ class PoiTownTest : public zgeo_test::ManagerTest {
     return n;
   }
 
-  std::unique_ptr<GMapDataManager> manager;
   Bytes package;  // as written for the map, after any change
-  uint32_t qnr = 0;
-  PackedGeoCoordinate centre{0, 0};
-  std::unique_ptr<zgeo_test::Canvas> canvas;
-  std::unique_ptr<GMapRenderer> renderer;
   GRenderLayer_poi layer;
 };
 

@@ -16,14 +16,12 @@
 #include "common/geometry/Qnr.h"
 #include "common/geometry/QnrTile.h"
 #include "fixtures/ElevationArchiveWriter.h"
-#include "mapdata/ManagerFixture.h"
 #include "render/GMapRenderer.h"
 #include "render/RenderTestSupport.h"
 #include "render/RendererFixture.h"
-#include "render/gfx/RenderGlobals.h"
+#include "render/layers/LoopbackDownloads.h"
 #include "render/layers/relief/GRenderLayer_ElevationMap.h"
 #include "render/layers/tiles/TilePath.h"
-#include "support/LoopbackHttpServer.h"
 #include "support/TempDir.h"
 #include "support/TileFolderHost.h"
 
@@ -33,12 +31,10 @@ using zgeo_test::Canvas;
 
 namespace {
 
-class ElevationDownloads : public zgeo_test::ManagerTest {
+class ElevationDownloads : public zgeo_test::LoopbackDownloadTest {
  protected:
   void SetUp() override {
-    ManagerTest::SetUp();
-    ASSERT_EQ(init_render_globals(), 0u);
-    ASSERT_TRUE(server.ok());
+    LoopbackDownloadTest::SetUp();
     QnrTile tile;
     tile.set_qnr(qnr_from_point(zgeo_test::monaco_center(), 12));
     qnr = qnr_from_point(tile.center(), 12);
@@ -50,20 +46,6 @@ class ElevationDownloads : public zgeo_test::ManagerTest {
     std::filesystem::create_directories(std::filesystem::path(folder.path("dem/" + relative)).parent_path());
     folder.write("dem/" + relative, archive);
     zgeo_test::serve_tile_folder(server, folder.path("dem"), folder.path("none"));
-  }
-  void TearDown() override {
-    server.set_responder(nullptr);
-    release_render_globals();
-    ManagerTest::TearDown();
-  }
-  Status start(GMapDataManager& manager, bool online) {
-    if (online) {
-      const std::string host = "map.localhost:" + std::to_string(server.port());
-      manager.set_map_server_host(host.c_str());
-      manager.set_elevation_host(("dem.localhost:" + std::to_string(server.port())).c_str());
-      manager.set_map_server_timeout_ms(5000);
-    }
-    return init(manager, zgeo_test::header_body({}), zgeo_fixtures::QNodeTree());
   }
   // Draws the node centred at a scale where elevation tiles show.
   void draw(GRenderLayer_ElevationMap& layer, GMapRenderer& r, GMapDataManager& manager, Canvas& canvas) {
@@ -78,18 +60,6 @@ class ElevationDownloads : public zgeo_test::ManagerTest {
     layer.draw_qnode(r, 93, qnr);
     layer.end_draw(r, 93);
   }
-  template <class Done>
-  static bool poll_until(GMapDataManager& manager, Done&& done, std::chrono::milliseconds limit = 15s) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-      if (std::chrono::steady_clock::now() >= end) return false;
-      manager.poll();
-      std::this_thread::sleep_for(1ms);
-    }
-    return true;
-  }
-
-  zgeo_test::LoopbackHttpServer server;
   zgeo_test::TempDir folder;
   zgeo_fixtures::Bytes archive;
   uint32_t qnr = 0;
@@ -123,9 +93,7 @@ TEST_F(ElevationDownloads, WantedPendingCachedAndDrawnAgainOffline) {
     EXPECT_TRUE(layer.pending_tiles().empty());
     online_frame = canvas.pixels;
   }
-  char name[64];
-  std::snprintf(name, sizeof name, "%x/%x/%x_d.cdt", qnr & 15, (qnr >> 4) & 15, qnr);
-  EXPECT_EQ(zgeo_test::read_whole_file(files.root() + "/" + name), std::string(archive.begin(), archive.end()));
+  EXPECT_EQ(zgeo_test::read_whole_file(cached_tile_file(qnr, 0, 'd')), std::string(archive.begin(), archive.end()));
 
   GMapDataManager manager;
   ASSERT_EQ(start(manager, false), 0u);

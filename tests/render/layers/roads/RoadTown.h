@@ -11,15 +11,10 @@
 #include <utility>
 #include <vector>
 
-#include "common/geometry/QnrTile.h"
 #include "fixtures/SegmentPackageWriter.h"
 #include "fixtures/StreetAttrWriter.h"
-#include "mapdata/ManagerFixture.h"
-#include "render/GMapRenderer.h"
-#include "render/RenderTestSupport.h"
-#include "render/RendererFixture.h"
-#include "render/gfx/RenderGlobals.h"
 #include "render/layers/GRenderLayer.h"
+#include "render/layers/WrittenTown.h"
 #include "render/layers/roads/StreetPolyEntry.h"
 
 namespace zgeo_test {
@@ -51,27 +46,11 @@ inline const std::vector<TownStreet>& town_streets() {
   return streets;
 }
 
-class RoadTownTest : public ManagerTest {
+class RoadTownTest : public WrittenTownTest {
  protected:
   static constexpr int32_t kW = 256, kH = 192;
   static constexpr uint32_t kPackages[] = {19, 41, 42, 50, 81, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 70};
   static constexpr int32_t kHighwayX = -40000, kRailX = -20000, kFerryY = -45000;
-
-  void SetUp() override {
-    ManagerTest::SetUp();
-    ASSERT_EQ(zcore::init_render_globals(), 0u);
-  }
-  void TearDown() override {
-    renderer.reset();
-    canvas.reset();
-    manager_owned.reset();
-    zcore::release_render_globals();
-    ManagerTest::TearDown();
-  }
-
-  zcore::PackedGeoCoordinate at(int32_t dx, int32_t dy) const {
-    return {centre.x + static_cast<uint32_t>(dx), centre.y + static_cast<uint32_t>(dy)};
-  }
 
   // Packages a test adds to the town's node (at level 14), made for its qnr.
   std::function<std::vector<std::pair<uint32_t, Bytes>>(uint32_t qnr)> extra_packages = [](uint32_t) {
@@ -82,13 +61,6 @@ class RoadTownTest : public ManagerTest {
   // opens a renderer over it; mutate may change a package's bytes first.
   void open(int8_t attr_version = 2, const std::function<void(uint32_t package, Bytes&)>& mutate = {},
             uint32_t format_version = 50000) {
-    renderer.reset();
-    manager_owned = std::make_unique<zcore::GMapDataManager>();
-    zcore::GMapDataManager& manager = *manager_owned;
-    zcore::QnrTile tile;
-    tile.set_coordinate(monaco_center(), 14);
-    qnr = tile.qnr();
-    centre = {tile.left + tile.half_width, tile.bottom + tile.half_height};
     zgeo_fixtures::PackageTile pt{qnr};
     QNodeTree tree;
     zgeo_fixtures::QNodeSpec& node = tree.node(qnr);
@@ -136,10 +108,7 @@ class RoadTownTest : public ManagerTest {
     HeaderWriter header;
     header.format_version(format_version).package_table(table).u8(16, static_cast<uint8_t>(attr_version));
     header.encoding_name("UTF-8");
-    ASSERT_EQ(init(manager, header.body(), tree), 0u);
-    canvas = std::make_unique<Canvas>(kW, kH);
-    renderer = std::make_unique<zcore::GMapRenderer>();
-    ASSERT_EQ(renderer->init(&canvas->gfx, &manager), 0u);
+    open_town(header.body(), tree, kW, kH);
   }
 
   // A view on the town centre at a QNode zoom level, map type and time of day.
@@ -174,17 +143,8 @@ class RoadTownTest : public ManagerTest {
   }
 
   // The screen pixel of a town point (flat view).
-  zcore::GfxPoint pixel(int32_t dx, int32_t dy) {
-    zcore::GfxPoint p{0, 0};
-    renderer->geo_to_pixel(at(dx, dy), true, &p);
-    return p;
-  }
-
-  std::unique_ptr<zcore::GMapDataManager> manager_owned;
-  uint32_t qnr = 0;
-  zcore::PackedGeoCoordinate centre{0, 0};
-  std::unique_ptr<Canvas> canvas;
-  std::unique_ptr<zcore::GMapRenderer> renderer;
+  using WrittenTownTest::pixel;
+  zcore::GfxPoint pixel(int32_t dx, int32_t dy) { return pixel(at(dx, dy)); }
 };
 
 }  // namespace zgeo_test

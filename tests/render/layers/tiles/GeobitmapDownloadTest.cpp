@@ -19,12 +19,11 @@
 #include "common/resources/ResourceFile.h"
 #include "fixtures/JpegWriter.h"
 #include "fixtures/MapResourceWriter.h"
-#include "mapdata/ManagerFixture.h"
 #include "render/GMapRenderer.h"
 #include "render/RenderTestSupport.h"
 #include "render/RendererFixture.h"
-#include "render/gfx/RenderGlobals.h"
 #include "render/image/TileCacheMarkers.h"
+#include "render/layers/LoopbackDownloads.h"
 #include "render/layers/tiles/GRenderLayer_geobitmap.h"
 #include "render/layers/tiles/ImageTileRequests.h"
 #include "support/LoopbackHttpServer.h"
@@ -38,12 +37,10 @@ using zgeo_test::LoopbackHttpServer;
 
 namespace {
 
-class GeobitmapDownloads : public zgeo_test::ManagerTest {
+class GeobitmapDownloads : public zgeo_test::LoopbackDownloadTest {
  protected:
   void SetUp() override {
-    ManagerTest::SetUp();
-    ASSERT_EQ(init_render_globals(), 0u);
-    ASSERT_TRUE(server.ok());
+    LoopbackDownloadTest::SetUp();
     jpeg = zgeo_fixtures::write_test_jpeg(32, 32);
     // Tile hosts answer their paths; everything else (the map server's
     // version and header) is refused at once.
@@ -64,12 +61,6 @@ class GeobitmapDownloads : public zgeo_test::ManagerTest {
     });
     qnr = qnr_from_point(zgeo_test::monaco_center(), 14);
   }
-  void TearDown() override {
-    server.set_responder(nullptr);
-    release_render_globals();
-    ManagerTest::TearDown();
-  }
-
   void serve(uint32_t tile, uint32_t sub, HttpReply reply) {
     std::string path;
     tile_path("/jpg/", "jpg", tile, sub, path);
@@ -83,20 +74,12 @@ class GeobitmapDownloads : public zgeo_test::ManagerTest {
     r.delay = delay;
     return r;
   }
-  Status start(GMapDataManager& manager, bool online) {
-    if (online) {
-      const std::string host = "localhost:" + std::to_string(server.port());
-      manager.set_map_server_host(host.c_str());
-      manager.set_map_server_timeout_ms(5000);
-    }
-    return init(manager, zgeo_test::header_body({}), zgeo_fixtures::QNodeTree());
-  }
   void begin(GRenderLayer_geobitmap& layer, GMapRenderer& r, GMapDataManager& manager, Canvas& canvas) {
     ASSERT_EQ(r.init(&canvas.gfx, &manager), 0u);
     r.set_center(zgeo_test::monaco_center());
     r.set_resolution(0x400000);
     r.refresh_projection();
-    layer.set_tile_host("t%03x.localhost:" + std::to_string(server.port()));
+    layer.set_tile_host(loopback_host("t%03x"));
     layer.begin_draw(r, layer.code());
   }
   // A map model with a renderer and an image-tile layer of code 96 on the
@@ -113,26 +96,8 @@ class GeobitmapDownloads : public zgeo_test::ManagerTest {
     begin(*s.layer, s.r, s.manager, s.canvas);
   }
 
-  template <class Done>
-  static bool poll_until(GMapDataManager& manager, Done&& done, std::chrono::milliseconds limit = 15s) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-      if (std::chrono::steady_clock::now() >= end) return false;
-      manager.poll();
-      std::this_thread::sleep_for(1ms);
-    }
-    return true;
-  }
-  std::string tile_file(uint32_t tile, uint32_t sub) const {
-    char name[64];
-    if (sub)
-      std::snprintf(name, sizeof name, "%x/%x/%x_%x_s.cdt", tile & 15, (tile >> 4) & 15, tile, sub);
-    else
-      std::snprintf(name, sizeof name, "%x/%x/%x_s.cdt", tile & 15, (tile >> 4) & 15, tile);
-    return files.root() + "/" + name;
-  }
+  std::string tile_file(uint32_t tile, uint32_t sub) const { return cached_tile_file(tile, sub, 's'); }
 
-  LoopbackHttpServer server;
   std::mutex mutex;
   std::map<std::string, HttpReply> served;
   std::set<std::string> asked;
