@@ -282,8 +282,9 @@ TEST_F(ManeuverExtractTest, MotorwayExitsOfNorthBayreuth) {
             if (t->length()) got.push_back(utf8(*t));
           const std::vector<std::string> refs = zgeo_osm::split_ref(lt->second[0]->destination_ref, true);
           const std::vector<std::string> dests = zgeo_osm::split_ref(lt->second[0]->destination);
-          for (size_t n = 0; n < dests.size(); ++n) {
-            if (!dests[n].empty()) want.push_back(ascii(dests[n]));
+          // Places and road numbers pair up by position, up to the longer list.
+          for (size_t n = 0; n < std::max(dests.size(), refs.size()); ++n) {
+            if (n < dests.size() && !dests[n].empty()) want.push_back(ascii(dests[n]));
             if (n < refs.size() && !refs[n].empty()) want.push_back(ascii(refs[n]));
           }
           EXPECT_EQ(got, want);
