@@ -382,13 +382,17 @@ uint32_t GRouteNode::rule_junction() {
     if (inside(a) && (!right.node || inside(r)) && (!left.node || inside(l))) {
       bool open_ahead = false;
       const double own = deg(k->end_bearing(false));
-      for (GRouteNode* x = k; x && x != m && !open_ahead; x = x->next_node())
+      // A short connector moved M past nodes whose branches step 8 did
+      // not build; the roads at their junctions count as well.
+      for (GRouteNode* x = k; x && x != m && !open_ahead; x = x->next_node()) {
+        x->build_branches();
         for (uint32_t i = 0; i < x->branch_count(); ++i) {
           GRouteNode* b = x->branch(i);
           if (b == right.node || b == left.node) continue;
           const double d = wrap(deg(b->start_bearing(false)) - own);
           if (!inside(d)) open_ahead = true;
         }
+      }
       if (!open_ahead) end_of_street = 0x4000;
     }
     auto decide = [&](uint32_t kind) {

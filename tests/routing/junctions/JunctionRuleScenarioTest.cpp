@@ -579,20 +579,49 @@ TEST_F(JunctionRuleScenarioTest, ForkAheadOnTheRamp) {
   }
 }
 
+// The road A-B north to B, a road B-E west, a connector of `metres` north-
+// east from B to C and the road C-D east from C.
+JunctionDrawing connector_to_the_east(double metres) {
+  JunctionDrawing d;
+  const double c = metres / std::sqrt(2.0);
+  d.point('A', 0, -100).point('B', 0, 0).point('E', -100, 0).point('C', c, c).point('D', c + 200, c);
+  d.way({"AB"}).way({"BE"}).way({"BC", 6, 3, 0x200}).way({"CD"});
+  return d;
+}
+
 // A connector of 30 m from the road A-B to the road C-D, another road
 // to the west: the maneuver goes to D with the turn into C-D; a connector
 // of 60 m is no short connector.
 TEST_F(JunctionRuleScenarioTest, ShortConnector) {
   for (double metres : {30.0, 60.0}) {
     SCOPED_TRACE(metres);
-    JunctionDrawing d;
-    const double c = metres / std::sqrt(2.0);
-    d.point('A', 0, -100).point('B', 0, 0).point('E', -100, 0).point('C', c, c).point('D', c + 200, c);
-    d.way({"AB"}).way({"BE"}).way({"BC", 6, 3, 0x200}).way({"CD"});
+    const JunctionDrawing d = connector_to_the_east(metres);
     if (metres < 46)
       run(d, {{"ABCD", 3, 0x4042, 0xA00, 'D'}});
     else
       run(d, {{"ABCD", 0, 0x00, 0xA00, 'C'}});
+  }
+}
+
+// The same 30 m connector with a road F leaving C, where the connector
+// ends: a road within 72 degrees of straight ahead (north, the way A-B
+// arrives) there means the turn is no end of the street.
+TEST_F(JunctionRuleScenarioTest, ShortConnectorWithARoadAtItsEnd) {
+  struct Case {
+    const char* what;
+    double bearing;  // of C-F, from C
+    uint32_t turn;
+  } cases[] = {
+      {"straight ahead", 0, 0x42},
+      {"64 degrees left of ahead", 296, 0x42},
+      {"80 degrees left of ahead", 280, 0x4042},
+      {"back", 180, 0x4042},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    JunctionDrawing d = connector_to_the_east(30);
+    d.point_at('F', 'C', c.bearing).way({"CF"});
+    run(d, {{"ABCD", 3, c.turn, 0xA00, 'D'}});
   }
 }
 
