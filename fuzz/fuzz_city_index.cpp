@@ -13,14 +13,11 @@
 #include "search/cityindex/PlaceRecord.h"
 #include "search/cityindex/PlaceRecordReader.h"
 #include "common/text/WideString.h"
+#include "FuzzRequire.h"
 
 using namespace zcore;
 
 namespace {
-
-void require(bool ok) {
-  if (!ok) __builtin_trap();
-}
 
 void touch(const GString& text) {
   volatile uint32_t n = wide_length(text.c_str());

@@ -9,14 +9,11 @@
 #include "fixtures/CountryQuadtreeWriter.h"
 #include "mapdata/countries/CountryQuadtree.h"
 #include "seeds/CountryQuadtreeFuzzInput.h"
+#include "FuzzRequire.h"
 
 using zcore::CountryQuadtree;
 
 namespace {
-
-void require(bool ok) {
-  if (!ok) __builtin_trap();
-}
 
 struct LeafCheck {
   const CountryQuadtree* tree;

@@ -11,14 +11,11 @@
 #include "common/text/PostalCode.h"
 #include "common/text/WideString.h"
 #include "seeds/PostalCodeFuzzInput.h"
+#include "FuzzRequire.h"
 
 using namespace zcore;
 
 namespace {
-
-void require(bool ok) {
-  if (!ok) __builtin_trap();
-}
 
 void check_country_index(const char16_t* country) {
   const int32_t index = country_index(country);

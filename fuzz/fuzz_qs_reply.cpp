@@ -11,14 +11,7 @@
 #include "traffic/query/QSTextReply.h"
 #include "traffic/query/TMCReplyCallback.h"
 #include "traffic/query/TMCTextProvider.h"
-
-namespace {
-
-void require(bool ok) {
-  if (!ok) __builtin_trap();
-}
-
-}  // namespace
+#include "FuzzRequire.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 1 << 20) return 0;

@@ -13,14 +13,7 @@
 #include "render/layers/roadlabels/RoadShield.h"
 #include "render/layers/roadlabels/ShieldRules.h"
 #include "render/svg/SvgToBmp.h"
-
-namespace {
-
-void require(bool ok) {
-  if (!ok) __builtin_trap();
-}
-
-}  // namespace
+#include "FuzzRequire.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;

@@ -9,14 +9,7 @@
 #include "routing/online/RouteReplyRecord.h"
 #include "routing/route/GRouteLeg.h"
 #include "routing/router/GRouter.h"
-
-namespace {
-
-void require(bool ok) {
-  if (!ok) __builtin_trap();
-}
-
-}  // namespace
+#include "FuzzRequire.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 1 << 20) return 0;

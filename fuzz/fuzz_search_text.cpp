@@ -16,14 +16,11 @@
 #include "search/postal/UkPostcode.h"
 #include "search/text/SearchTextNormaliser.h"
 #include "seeds/SearchTextFuzzInput.h"
+#include "FuzzRequire.h"
 
 using namespace zcore;
 
 namespace {
-
-void require(bool ok) {
-  if (!ok) __builtin_trap();
-}
 
 void normalise(const char16_t* text, const zgeo_seeds::SearchTextFuzzInput& in) {
   SearchTextNormaliser n;

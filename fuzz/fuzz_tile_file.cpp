@@ -22,14 +22,11 @@
 #include "mapdata/cache/GOpenFileTable.h"
 #include "mapdata/container/GQNodeRecord.h"
 #include "mapdata/container/GQNodeRecordReader.h"
+#include "FuzzRequire.h"
 
 using namespace zcore;
 
 namespace {
-
-void require(bool ok) {
-  if (!ok) __builtin_trap();
-}
 
 uint32_t word_at(const uint8_t* data, size_t size, size_t at) {
   uint32_t w = 0;

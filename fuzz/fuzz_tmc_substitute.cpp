@@ -8,14 +8,7 @@
 
 #include "seeds/TmcSubstituteFuzzInput.h"
 #include "traffic/text/TMCSubstitute.h"
-
-namespace {
-
-void require(bool ok) {
-  if (!ok) __builtin_trap();
-}
-
-}  // namespace
+#include "FuzzRequire.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 1 << 16) return 0;

@@ -9,14 +9,11 @@
 
 #include "common/text/GString.h"
 #include "common/text/TextEncoding.h"
+#include "FuzzRequire.h"
 
 using namespace zcore;
 
 namespace {
-
-void require(bool ok) {
-  if (!ok) __builtin_trap();
-}
 
 std::vector<char16_t> utf8_to_wide(const char* text, Status* status) {
   uint32_t bytes = 0;

@@ -49,19 +49,15 @@ inline bool format_rules(const GRouteNode* n) {
   return !m || m->format_version() >= 40000;
 }
 
-// Whether one of the node's branches leads away from its junction.
-inline bool has_branch_away(const GRouteNode& n) {
-  for (uint32_t i = 0; i < n.branch_count(); ++i)
-    if (n.branch(i)->flags & node_flag::kLeadsAway) return true;
-  return false;
-}
-
 // The first branch leading away, null when none does.
 inline GRouteNode* first_branch_away(const GRouteNode& n) {
   for (uint32_t i = 0; i < n.branch_count(); ++i)
     if (n.branch(i)->flags & node_flag::kLeadsAway) return n.branch(i);
   return nullptr;
 }
+
+// Whether one of the node's branches leads away from its junction.
+inline bool has_branch_away(const GRouteNode& n) { return first_branch_away(n) != nullptr; }
 
 // The keep of a fork: the first branch leading away within `window`
 // degrees of straight (non-precise angles) decides KEEPRIGHT when it lies
