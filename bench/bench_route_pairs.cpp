@@ -207,4 +207,58 @@ ROUTE_PAIRS(BM_Placement);
 ROUTE_PAIRS(BM_ReferenceDijkstra);
 ROUTE_PAIRS(BM_ReferenceBidirectional);
 
+// A fingerprint of every route the router finds, so that work on its speed
+// can show that no route changed: a 32-bit FNV-1a hash over each pair's
+// status word, settled count, QEntry count, cost clamps and the extracted
+// elements, directions, lengths and speeds. Untimed; one pass.
+void BM_RouteDigest(benchmark::State& state) {
+  Extract& x = extract(static_cast<int>(state.range(0)));
+  static constexpr uint16_t kModes[] = {0, zcore::router_option::kShortest, zcore::router_option::kPedestrian,
+                                        zcore::router_option::kCorridor};
+  const uint16_t options = kModes[state.range(1)];
+  if (!x.manager || x.pairs.empty()) {
+    state.SkipWithError("no shared data");
+    return;
+  }
+  uint32_t hash = 2166136261u, found = 0;
+  uint64_t settled = 0;
+  auto mix = [&hash](uint32_t v) {
+    for (int k = 0; k < 4; ++k, v >>= 8) hash = (hash ^ (v & 0xFF)) * 16777619u;
+  };
+  for (auto _ : state) {
+    for (size_t i = 0; i < x.pairs.size(); ++i) {
+      zcore::GRouter router(x.manager.get());
+      const auto& p = x.pairs[i];
+      const zcore::Status s =
+          router.start(p.first, p.second, options, false, nullptr, nullptr, 0, nullptr, nullptr, nullptr, nullptr);
+      mix(s);
+      if (s == zcore::kOk)
+        while (router.step(1000)) {
+        }
+      zcore::GVector<ElementId> elements;
+      zcore::GVector<uint8_t> directions, speeds;
+      zcore::GVector<uint16_t> lengths;
+      found += router.extract_path(elements, &directions, &lengths, &speeds) > 0;
+      mix(router.result_flags());
+      mix(router.settled_count());
+      mix(router.store().count());
+      mix(static_cast<uint32_t>(router.store().clamped_costs()));
+      settled += router.settled_count();
+      for (uint32_t k = 0; k < elements.size(); ++k) {
+        mix(elements[k].index_word);
+        mix(elements[k].qnr);
+      }
+      for (uint32_t k = 0; k < directions.size(); ++k) mix(directions[k]);
+      for (uint32_t k = 0; k < lengths.size(); ++k) mix(lengths[k]);
+      for (uint32_t k = 0; k < speeds.size(); ++k) mix(speeds[k]);
+    }
+  }
+  state.counters["digest"] = hash;
+  state.counters["found"] = found;
+  state.counters["settled"] = static_cast<double>(settled);
+}
+// Args: extract, mode (0 fastest, 1 shortest, 2 on foot, 3 fastest with the
+// corridor).
+BENCHMARK(BM_RouteDigest)->ArgsProduct({{0, 1, 2}, {0, 1, 2, 3}})->Iterations(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace
