@@ -39,10 +39,6 @@ uint64_t next_table_seed() {
 // Largest log2 of a bucket count; the count must fit 32 bits.
 constexpr uint32_t kMaxLog2 = 31;
 
-// Mixed keys: log2 of the buckets of a group that keeps the key's lowest
-// bits in order (8 bucket pointers, a 64-byte cache line).
-constexpr uint32_t kGroupLog2 = 3;
-
 Status alloc_buckets(uint32_t log2, SimpleHashTable::Entry*** slot) {
   const size_t bytes = (size_t{1} << log2) * sizeof(SimpleHashTable::Entry*);
   if (mem_alloc(bytes, slot) != kOk) return kOutOfMemory;
@@ -85,44 +81,6 @@ void SimpleHashTable::choose_mask_and_mode() {
     m_mode = 1;
 }
 
-uint32_t SimpleHashTable::bucket_of(Key key) const {
-  if (m_buckets_by == Buckets::kMixed) {
-    // Keys that differ only in the 3 lowest bits (neighbouring columns,
-    // consecutive element indexes) share a group of 8 buckets, one cache
-    // line, in order: lookups in key order stay in cache. The group is the
-    // top bits of a Fibonacci mix of the other bits of both words, so every
-    // bit reaches it.
-    if (m_log2 <= kGroupLog2) {
-      const uint64_t mixed = (uint64_t{key.hi} << 32 | key.lo) * 0x9E3779B97F4A7C15u;
-      return m_log2 == 0 ? 0 : static_cast<uint32_t>(mixed >> (64 - m_log2)) ^ m_mask;
-    }
-    const uint64_t mixed = (uint64_t{key.hi} << 32 | (key.lo >> kGroupLog2)) * 0x9E3779B97F4A7C15u;
-    const uint32_t group = static_cast<uint32_t>(mixed >> (64 - (m_log2 - kGroupLog2)));
-    return ((group << kGroupLog2) | (key.lo & ((1u << kGroupLog2) - 1))) ^ (m_mask & ~((1u << kGroupLog2) - 1));
-  }
-  uint32_t x = key.lo ^ key.hi;
-  const uint32_t m = bucket_count() - 1;
-  switch (m_mode) {
-    case 1: {
-      const uint32_t a = (x >> 8) ^ x;
-      const uint32_t b = (a >> 8) ^ x;
-      const uint32_t c = (b >> 8) ^ x;
-      return (c & m) ^ m_mask;
-    }
-    case 2: {
-      const uint32_t a = (x >> 12) ^ x;
-      const uint32_t b = (a >> 12) ^ x;
-      return (b & m) ^ m_mask;
-    }
-    case 3:
-      return (((x >> 16) ^ x) & m) ^ m_mask;
-    default: {
-      for (uint32_t y = x >> m_log2; y != 0; y >>= m_log2) x ^= y;
-      return (x & m) ^ m_mask;
-    }
-  }
-}
-
 void SimpleHashTable::insert(Entry* entry) {
   Entry*& head = buckets()[bucket_of(entry->key())];
   entry->m_next = head;
@@ -163,12 +121,6 @@ void SimpleHashTable::grow() {
     m_spare_bucket = nullptr;
   else
     mem_free(&old);
-}
-
-SimpleHashTable::Entry* SimpleHashTable::find(Key key) const {
-  for (Entry* e = buckets()[bucket_of(key)]; e; e = e->m_next)
-    if (e->key_lo == key.lo && e->key_hi == key.hi) return e;
-  return nullptr;
 }
 
 SimpleHashTable::Entry* SimpleHashTable::remove(Key key) {

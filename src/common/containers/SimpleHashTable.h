@@ -118,6 +118,10 @@ class SimpleHashTable {
   void grow();
   void drop_entries(bool destroy);
 
+  // Mixed keys: log2 of the buckets of a group that keeps the key's lowest
+  // bits in order (8 bucket pointers, a 64-byte cache line).
+  static constexpr uint32_t kGroupLog2 = 3;
+
   Entry** m_buckets = nullptr;    // heap array of 2^m_log2 chains, or null
   Entry* m_spare_bucket = nullptr;  // the only chain while m_buckets is null
   uint32_t m_count = 0;
@@ -128,5 +132,51 @@ class SimpleHashTable {
   Buckets m_buckets_by = Buckets::kFolded;
   uint64_t m_random;  // the table's own generator of mask bits
 };
+
+// Inline: tables keyed by element id and qnr sit on the route search's
+// hottest paths.
+inline uint32_t SimpleHashTable::bucket_of(Key key) const {
+  if (m_buckets_by == Buckets::kMixed) {
+    // Keys that differ only in the 3 lowest bits (neighbouring columns,
+    // consecutive element indexes) share a group of 8 buckets, one cache
+    // line, in order: lookups in key order stay in cache. The group is the
+    // top bits of a Fibonacci mix of the other bits of both words, so every
+    // bit reaches it.
+    if (m_log2 <= kGroupLog2) {
+      const uint64_t mixed = (uint64_t{key.hi} << 32 | key.lo) * 0x9E3779B97F4A7C15u;
+      return m_log2 == 0 ? 0 : static_cast<uint32_t>(mixed >> (64 - m_log2)) ^ m_mask;
+    }
+    const uint64_t mixed = (uint64_t{key.hi} << 32 | (key.lo >> kGroupLog2)) * 0x9E3779B97F4A7C15u;
+    const uint32_t group = static_cast<uint32_t>(mixed >> (64 - (m_log2 - kGroupLog2)));
+    return ((group << kGroupLog2) | (key.lo & ((1u << kGroupLog2) - 1))) ^ (m_mask & ~((1u << kGroupLog2) - 1));
+  }
+  uint32_t x = key.lo ^ key.hi;
+  const uint32_t m = bucket_count() - 1;
+  switch (m_mode) {
+    case 1: {
+      const uint32_t a = (x >> 8) ^ x;
+      const uint32_t b = (a >> 8) ^ x;
+      const uint32_t c = (b >> 8) ^ x;
+      return (c & m) ^ m_mask;
+    }
+    case 2: {
+      const uint32_t a = (x >> 12) ^ x;
+      const uint32_t b = (a >> 12) ^ x;
+      return (b & m) ^ m_mask;
+    }
+    case 3:
+      return (((x >> 16) ^ x) & m) ^ m_mask;
+    default: {
+      for (uint32_t y = x >> m_log2; y != 0; y >>= m_log2) x ^= y;
+      return (x & m) ^ m_mask;
+    }
+  }
+}
+
+inline SimpleHashTable::Entry* SimpleHashTable::find(Key key) const {
+  for (Entry* e = buckets()[bucket_of(key)]; e; e = e->m_next)
+    if (e->key_lo == key.lo && e->key_hi == key.hi) return e;
+  return nullptr;
+}
 
 }  // namespace zcore

@@ -11,6 +11,8 @@
 
 namespace zcore {
 
+class GRouter;
+
 namespace connect_flag {
 inline constexpr uint32_t kPedestrian = 0x01;
 inline constexpr uint32_t kStart = 0x02;   // the vertex is the start element
@@ -26,12 +28,12 @@ struct ConnectRequest {
   const GSegmentAttrPart* attributes = nullptr;   // the vertex's, when read by the caller
   ElementId snapped_target{0, 0};                 // (0, 0): none
   int32_t heading = -1;                           // octant 0 to 7 of the route; -1 unset
-  // Backward search: the elements the search came along after the vertex,
-  // nearest first, as the search itself holds them. Null: connect follows
-  // the QEntry links, which an element settled by the forward search first
-  // holds for that search.
-  const ElementId* backward_chain = nullptr;
-  uint32_t backward_chain_size = 0;
+  // Backward search: the router whose chain of the elements the search came
+  // along after the vertex (GRouter::backward_chain, as the search itself
+  // holds them) judges the junction's through paths; asked only where the
+  // junction has some. Null: connect follows the QEntry links, which an
+  // element settled by the forward search first holds for that search.
+  const GRouter* chain_source = nullptr;
 };
 
 }  // namespace zcore

@@ -39,11 +39,7 @@ bool GRouter::build_connections(Vertex* vertex, uint32_t direction) {
   request.penalties = &m_penalties;
   request.snapped_target = m_snapped_target_pair;
   request.heading = m_heading;
-  ElementId chain[5];
-  if (direction) {
-    request.backward_chain = chain;
-    request.backward_chain_size = backward_chain(*vertex, chain, 5);
-  }
+  if (direction) request.chain_source = this;
   return q->connect(*vertex, request);
 }
 

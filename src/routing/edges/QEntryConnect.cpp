@@ -231,8 +231,8 @@ bool QEntry::connect(Vertex& vertex, const ConnectRequest& request) {
     ElementId chain[6];
     uint32_t n = 0;
     chain[n++] = v;
-    if (request.backward_chain) {
-      for (uint32_t k = 0; k < request.backward_chain_size && n < 6; ++k) chain[n++] = request.backward_chain[k];
+    if (request.chain_source) {
+      n += request.chain_source->backward_chain(vertex, chain + n, 5);
     } else {
       ElementId p = vertex.backward_predecessor;
       while (n < 6 && p.qnr != 0xFFFFFFFF && (p.index_word & 0xFFFF) != kTargetOrigin) {

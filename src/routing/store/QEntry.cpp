@@ -51,35 +51,7 @@ uint32_t records_up_to(const QEntry::Range* ranges, uint32_t count, uint16_t QEn
   return lo;
 }
 
-// qnr_split and qnr_to_level, inlined for the per-element look-ups.
-inline uint32_t split(uint32_t qnr, uint32_t& x, uint32_t& y) {
-  const uint32_t level = qnr ? static_cast<uint32_t>(std::bit_width(qnr) - 1) >> 1 : 0;
-  const uint32_t m = (1u << level) - 1u;
-  x = qnr & m;
-  y = (qnr >> level) & m;
-  return level;
-}
-
-inline uint32_t to_level(uint32_t qnr, uint32_t level2) {
-  uint32_t x = 0, y = 0;
-  const uint32_t level = split(qnr, x, y);
-  if (level2 >= level) {
-    x <<= level2 - level;
-    y <<= level2 - level;
-  } else {
-    x >>= level - level2;
-    y >>= level - level2;
-  }
-  const uint32_t m = (1u << level2) - 1u;
-  return 1u << (2 * level2) | (y & m) << level2 | (x & m);
-}
-
 }  // namespace
-
-bool QEntry::is_virtual_index(uint32_t index_word) {
-  const uint32_t w = index_word & kSegmentMask;
-  return w == 0xFFF0 || (w >= 0xFFFB && w <= 0xFFFE);
-}
 
 QEntry::QEntry(QEntryStorage* store, uint32_t qnr, uint16_t store_index)
     : Entry(qnr, 0), m_store(store), m_store_index(store_index) {
@@ -229,8 +201,8 @@ bool QEntry::allocate_arrays() {
 bool QEntry::code_of(const ElementId& element, uint32_t& code, uint32_t& index_bits) const {
   const uint32_t package53_level = m_level + m_d;
   uint32_t x = 0, y = 0;
-  if (split(element.qnr, x, y) != package53_level) return false;
-  if (to_level(element.qnr, m_level) != qnr()) return false;
+  if (qnr_split(element.qnr, x, y) != package53_level) return false;
+  if (qnr_to_level(element.qnr, m_level) != qnr()) return false;
   const uint32_t package = element.package();
   if (!is_road_segment_package(package)) return false;
   const uint32_t dx = (x - (static_cast<uint32_t>(m_origin_column) >> (kRoadLevel - package53_level))) & 0xFFFF;
@@ -294,15 +266,7 @@ void QEntry::release_links() {
   m_store->leave_loaded(this);
 }
 
-uint16_t QEntry::covered(const ElementId& element) const {
-  if (!(m_flags & kArraysReady)) return kNotCovered;
-  const ElementId id = element.segment();
-  if (m_d == 0) {
-    if (id.qnr != qnr() || !is_road_segment_package(id.package())) return kNotCovered;
-    const uint32_t c = id.package() - kFirstRoadPackage;
-    if (id.index() >= m_class_counts[c]) return kNotCovered;
-    return static_cast<uint16_t>(m_class_starts[c] + id.index());
-  }
+uint16_t QEntry::covered_coarse(const ElementId& id) const {
   uint32_t code = 0, index_bits = 0;
   if (!code_of(id, code, index_bits) || id.index() >= (1u << index_bits)) return kNotCovered;
   const uint32_t key = id.index() | code;
@@ -313,11 +277,6 @@ uint16_t QEntry::covered(const ElementId& element) const {
   if (key > uint32_t{r.start} + r.further) return kNotCovered;
   const uint32_t local = r.base + key - r.start;
   return local < m_count ? static_cast<uint16_t>(local) : kNotCovered;
-}
-
-uint16_t QEntry::local_index(const ElementId& element) const {
-  if (is_virtual_index(element.index_word)) return static_cast<uint16_t>(element.index_word & 0xFFFF);
-  return covered(element);
 }
 
 ElementId QEntry::element_at(const ElementId& local) const {

@@ -80,7 +80,10 @@ class QEntry : public SimpleHashTable::Entry {
   }
   // The element's local index, kNotCovered when the quad does not cover it;
   // the virtual index words (0xFFF0, 0xFFFB to 0xFFFE) come back unchanged.
-  uint16_t local_index(const ElementId& element) const;
+  uint16_t local_index(const ElementId& element) const {
+    if (is_virtual_index(element.index_word)) return static_cast<uint16_t>(element.index_word & 0xFFFF);
+    return covered(element);
+  }
   // The element at a local index (held in the index word's low 16 bits; its
   // direction bit is kept), with the level bit of the quad's level; (0, 0)
   // when no element has that local index.
@@ -140,7 +143,10 @@ class QEntry : public SimpleHashTable::Entry {
   uint32_t range_count() const { return m_range_count; }
   int32_t base(uint32_t direction) const { return m_base[direction & 1]; }
 
-  static bool is_virtual_index(uint32_t index_word);
+  static bool is_virtual_index(uint32_t index_word) {
+    const uint32_t w = index_word & kSegmentMask;
+    return w == 0xFFF0 || (w >= 0xFFFB && w <= 0xFFFE);
+  }
 
  private:
   // Takes the loaded table: owned (from package bytes) or shared.
@@ -152,7 +158,17 @@ class QEntry : public SimpleHashTable::Entry {
   // The key code of an element of the quad (levels other than 14), or
   // false when the element lies outside the quad.
   bool code_of(const ElementId& element, uint32_t& code, uint32_t& index_bits) const;
-  uint16_t covered(const ElementId& element) const;
+  uint16_t covered(const ElementId& element) const {
+    if (!(m_flags & kArraysReady)) return kNotCovered;
+    const ElementId id = element.segment();
+    if (m_d != 0) return covered_coarse(id);
+    if (id.qnr != qnr() || !is_road_segment_package(id.package())) return kNotCovered;
+    const uint32_t c = id.package() - kFirstRoadPackage;
+    if (id.index() >= m_class_counts[c]) return kNotCovered;
+    return static_cast<uint16_t>(m_class_starts[c] + id.index());
+  }
+  // The same at the coarser levels, through the range table.
+  uint16_t covered_coarse(const ElementId& id) const;
   bool bit(const uint32_t* set, uint32_t i) const { return set[i >> 5] >> (i & 31) & 1; }
   static void put_bit(uint32_t* set, uint32_t i, bool on) {
     if (on) {

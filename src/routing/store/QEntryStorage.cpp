@@ -96,22 +96,6 @@ void QEntryStorage::destroy_entry(QEntry* entry) {
   m_entry_pool.free(entry, sizeof(QEntry));
 }
 
-uint32_t QEntryStorage::routing_qnr(const ElementId& element) {
-  if (element.index_word & 0x400000) return qnr_to_level(element.qnr, 12);
-  if (element.index_word & 0x200000) return qnr_to_level(element.qnr, 13);
-  return element.qnr;
-}
-
-QEntry* QEntryStorage::find(const ElementId& element) const {
-  if (!m_ready) return nullptr;
-  const uint32_t qnr = routing_qnr(element);
-  // A search asks for the same quad many times in a row.
-  if (m_last_found && m_last_found->qnr() == qnr) return m_last_found;
-  auto* e = static_cast<QEntry*>(m_table.find({qnr, 0}));
-  if (e) m_last_found = e;
-  return e;
-}
-
 QEntry* QEntryStorage::get(const ElementId& element, GMapDataManager* manager) {
   if (!m_ready) return nullptr;
   if (QEntry* e = find(element)) return e;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "common/containers/SimpleHashTable.h"
+#include "common/geometry/Qnr.h"
 #include "common/core/Status.h"
 #include "mapdata/roads/ElementId.h"
 #include "mapdata/roads/GSegmentAttr.h"
@@ -49,9 +50,21 @@ class QEntryStorage : public SimpleHashTable {
 
   // The routing quad of an element: bit 22 → its qnr at level 12, bit 21 →
   // at level 13, else its own qnr.
-  static uint32_t routing_qnr(const ElementId& element);
+  static uint32_t routing_qnr(const ElementId& element) {
+    if (element.index_word & 0x400000) return qnr_to_level(element.qnr, 12);
+    if (element.index_word & 0x200000) return qnr_to_level(element.qnr, 13);
+    return element.qnr;
+  }
 
-  QEntry* find(const ElementId& element) const;
+  QEntry* find(const ElementId& element) const {
+    if (!m_ready) return nullptr;
+    const uint32_t qnr = routing_qnr(element);
+    // A search asks for the same quad many times in a row.
+    if (m_last_found && m_last_found->qnr() == qnr) return m_last_found;
+    auto* e = static_cast<QEntry*>(m_table.find({qnr, 0}));
+    if (e) m_last_found = e;
+    return e;
+  }
   // The element's QEntry, made when missing; null when the store is full,
   // not initialised, memory is short or (with a manager) the routing quad
   // is not local.
