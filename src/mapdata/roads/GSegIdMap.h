@@ -63,6 +63,12 @@ class GSegIdMap {
   // The local index of a segment (bits 21 to 23 of its index word ignored);
   // -1 when the table does not hold it.
   int32_t local_index_of(const ElementId& id) const;
+  // The same, trying local index `hint` first (own segments' local indices
+  // are their attribute positions): no hash look-up when it holds the id.
+  int32_t local_index_of(const ElementId& id, uint32_t hint) const {
+    const ElementId* at = m_loaded ? m_attrs.segment_id(hint) : nullptr;
+    return at && same_segment(*at, id) ? static_cast<int32_t>(hint) : local_index_of(id);
+  }
   // Own and foreign segments: local indices run below this count.
   uint32_t local_count() const { return m_attrs.segment_count() + m_foreign_count; }
 

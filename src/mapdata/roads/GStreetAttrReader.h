@@ -83,6 +83,12 @@ class GStreetAttrReader {
   // get of the segment with that id (bits 21 to 23 of its index word
   // ignored); 1 when it is not among the loaded segments.
   Status find(const ElementId& id, GSegmentAttrPart& attr) const;
+  // The same, trying segment `hint` first (a caller that knows where the id
+  // stands saves the search).
+  Status find(const ElementId& id, GSegmentAttrPart& attr, uint32_t hint) const {
+    const ElementId* at = segment_id(hint);
+    return at && same_segment(*at, id) ? get(hint, attr) : find(id, attr);
+  }
   // The next segment in package order, as stored: no speeds, only the ferry
   // flag added; 1 after the last. Every load starts the walk anew.
   Status next(GSegmentAttrPart& attr);

@@ -19,7 +19,8 @@ bool GRouter::build_connections(Vertex* vertex, uint32_t direction) {
   GSegmentAttrPart attributes;
   ConnectRequest request;
   if (v.direction()) {
-    if (!q->links() || q->links()->attributes().find(v.segment(), attributes) != kOk) return false;
+    // The element's attribute position is its local index in its own quad.
+    if (!q->links() || q->links()->attributes().find(v.segment(), attributes, q->local_index(v)) != kOk) return false;
     request.attributes = &attributes;
     const ElementId at_end{v.index_word, attributes.end_qnr};
     const uint32_t end_quad = QEntryStorage::routing_qnr(at_end);

@@ -120,7 +120,11 @@ bool QEntry::connect(Vertex& vertex, const ConnectRequest& request) {
   OwnRecord own;
   const JunctionRecord* junction = nullptr;
   if (m_shared) {
-    junction = m_shared->junctions.get(m_shared->map, v_segment, bit, CachedAttributes(*m_shared, m_level, m_manager));
+    // An element of this quad stands at its local index among the table's
+    // own segments.
+    const uint16_t local = covered(v_segment);
+    junction = m_shared->junctions.get(m_shared->map, v_segment, bit, CachedAttributes(*m_shared, m_level, m_manager),
+                                       local == kNotCovered ? -1 : local);
   } else {
     junction = own.record = JunctionRecord::read(*links(), v_segment, bit, StoreAttributes(*m_store, m_level, m_manager));
   }

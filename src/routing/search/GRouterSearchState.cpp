@@ -164,14 +164,10 @@ std::pair<uint16_t, uint8_t> GRouter::settled_length_and_speed(const ElementId& 
 
 void GRouter::release_search() {
   for (uint32_t d = 0; d < 2; ++d) {
-    if (m_open[d]) {
-      PQData* handle = nullptr;
-      while (m_open[d]->pop(&handle) != GPagedHeap::kEmptyKey || handle) {
-        if (!handle) break;
-        auto* v = static_cast<Vertex*>(handle);
-        if (v != m_start_origin && v != m_target_origin && v != m_start_end && v != m_target_end) drop(v, d);
-        handle = nullptr;
-      }
+    // The heap goes with its entries unordered; nothing reads it after.
+    for (uint32_t p = 0; m_open[d] && p < m_open[d]->count(); ++p) {
+      auto* v = static_cast<Vertex*>(m_open[d]->handle_at(p));
+      if (v && v != m_start_origin && v != m_target_origin && v != m_start_end && v != m_target_end) drop(v, d);
     }
     delete m_open[d];
     delete m_deferred[d];

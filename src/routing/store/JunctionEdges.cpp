@@ -81,8 +81,9 @@ JunctionEdges::Slot* JunctionEdges::slots(const GSegIdMap& map) const {
 }
 
 const JunctionRecord* JunctionEdges::get(const GSegIdMap& map, const ElementId& segment, uint32_t end,
-                                         const JunctionRecord::AttributeSource& source) const {
-  const int32_t local = map.local_index_of(segment);
+                                         const JunctionRecord::AttributeSource& source, int32_t hint) const {
+  const int32_t local =
+      hint >= 0 ? map.local_index_of(segment, static_cast<uint32_t>(hint)) : map.local_index_of(segment);
   if (local < 0) return nullptr;
   Slot* s = slots(map);
   if (!s) return nullptr;

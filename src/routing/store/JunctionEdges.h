@@ -73,8 +73,10 @@ class JunctionEdges {
   // The record of a segment at one end, read on first use; null when the
   // table does not hold the segment or memory is short. A record whose
   // status is not kOk is kept too (the junction is missing, not unread).
+  // `hint` is where the caller expects the segment among the table's own
+  // (its attribute position), tried before the table's hash; -1: unknown.
   const JunctionRecord* get(const GSegIdMap& map, const ElementId& segment, uint32_t end,
-                            const JunctionRecord::AttributeSource& source) const;
+                            const JunctionRecord::AttributeSource& source, int32_t hint = -1) const;
 
  private:
   using Slot = std::atomic<JunctionRecord*>;

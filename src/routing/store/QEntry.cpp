@@ -101,6 +101,7 @@ void QEntry::free_arrays() {
   mem_free(&m_speeds);
   mem_free(&m_ranges);
   m_range_count = 0;
+  m_memo_valid = false;
   m_predecessors = nullptr;  // bump memory, freed with the store's chain
   if (m_far_links) {
     m_far_links->~GSlotList();
@@ -202,11 +203,14 @@ bool QEntry::code_of(const ElementId& element, uint32_t& code, uint32_t& index_b
   const uint32_t package53_level = m_level + m_d;
   uint32_t x = 0, y = 0;
   if (qnr_split(element.qnr, x, y) != package53_level) return false;
-  if (qnr_to_level(element.qnr, m_level) != qnr()) return false;
+  // The element's tile within the quad: 2^d tiles a side, so a tile outside
+  // it (whose qnr at the quad's level is another) gives dx or dy of 2^d or
+  // more, below as a wrapped unsigned.
+  const uint32_t dx = x - (static_cast<uint32_t>(m_origin_column) >> (kRoadLevel - package53_level));
+  const uint32_t dy = y - (static_cast<uint32_t>(m_origin_row) >> (kRoadLevel - package53_level));
+  if ((dx >> m_d) != 0 || (dy >> m_d) != 0) return false;
   const uint32_t package = element.package();
   if (!is_road_segment_package(package)) return false;
-  const uint32_t dx = (x - (static_cast<uint32_t>(m_origin_column) >> (kRoadLevel - package53_level))) & 0xFFFF;
-  const uint32_t dy = (y - (static_cast<uint32_t>(m_origin_row) >> (kRoadLevel - package53_level))) & 0xFFFF;
   const uint32_t tile_shift = 2 * (8 - m_d);
   index_bits = tile_shift - 4;
   code = (((dy << m_d) | dx) << tile_shift | (package - kFirstRoadPackage) << index_bits) & 0xFFFF;
@@ -267,16 +271,24 @@ void QEntry::release_links() {
 }
 
 uint16_t QEntry::covered_coarse(const ElementId& id) const {
+  // Settling and expanding ask for one element several times in a row.
+  if (m_memo_valid && id == m_memo_id) return m_memo_local;
+  uint16_t local = kNotCovered;
   uint32_t code = 0, index_bits = 0;
-  if (!code_of(id, code, index_bits) || id.index() >= (1u << index_bits)) return kNotCovered;
-  const uint32_t key = id.index() | code;
-  // The last record starting at or below the key.
-  const uint32_t lo = records_up_to(m_ranges, m_range_count, &Range::start, key);
-  if (lo == 0) return kNotCovered;
-  const Range& r = m_ranges[lo - 1];
-  if (key > uint32_t{r.start} + r.further) return kNotCovered;
-  const uint32_t local = r.base + key - r.start;
-  return local < m_count ? static_cast<uint16_t>(local) : kNotCovered;
+  if (code_of(id, code, index_bits) && id.index() < (1u << index_bits)) {
+    const uint32_t key = id.index() | code;
+    // The last record starting at or below the key.
+    const uint32_t lo = records_up_to(m_ranges, m_range_count, &Range::start, key);
+    if (lo > 0) {
+      const Range& r = m_ranges[lo - 1];
+      const uint32_t at = r.base + key - r.start;
+      if (key <= uint32_t{r.start} + r.further && at < m_count) local = static_cast<uint16_t>(at);
+    }
+  }
+  m_memo_id = id;
+  m_memo_local = local;
+  m_memo_valid = true;
+  return local;
 }
 
 ElementId QEntry::element_at(const ElementId& local) const {

@@ -201,6 +201,10 @@ class QEntry : public SimpleHashTable::Entry {
   uint8_t* m_speeds = nullptr;
   Range* m_ranges = nullptr;
   uint32_t m_range_count = 0;
+  // The last element covered_coarse answered.
+  mutable ElementId m_memo_id;
+  mutable uint16_t m_memo_local = kNotCovered;
+  mutable bool m_memo_valid = false;
   uint16_t* m_predecessors = nullptr;  // in the store's bump blocks
   GSlotList* m_far_links = nullptr;
   GSegIdMap* m_owned_links = nullptr;  // owned, when loaded from package bytes
