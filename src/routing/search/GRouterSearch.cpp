@@ -300,7 +300,20 @@ bool GRouter::expand(uint32_t direction, uint32_t& budget) {
       drop(u, direction);
       continue;
     }
-    if (fresh && m_open[direction]->push(GPagedHeap::kEmptyKey, u) == GPagedHeap::kPushFailed) {
+    GPagedHeap* heap = m_open[direction];
+    // A fresh vertex goes in with its key at once, which places it exactly
+    // as an empty key lowered to it would; only at the heap's capacity,
+    // where the entry last in place is dropped, the two differ.
+    if (fresh && heap->count() + 1 < heap->capacity()) {
+      if (heap->push(relaxed, u) == GPagedHeap::kPushFailed) {
+        drop(u, direction);
+        continue;
+      }
+      predecessor_of(*u, direction) = ve;
+      if (direction == 0) note_through_path(*c, *v);
+      continue;
+    }
+    if (fresh && heap->push(GPagedHeap::kEmptyKey, u) == GPagedHeap::kPushFailed) {
       drop(u, direction);
       continue;
     }
