@@ -1,5 +1,6 @@
 #include "common/memory/Mem.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <mutex>
 
@@ -16,7 +17,12 @@ AllocFailureHook& hook_slot() {
   return hook;
 }
 
+// Whether a hook is set, read without the lock: nearly every allocation
+// runs without one.
+std::atomic<bool> g_hook_set{false};
+
 bool should_fail(size_t size) {
+  if (!g_hook_set.load(std::memory_order_acquire)) return false;
   std::lock_guard<std::mutex> lock(hook_mutex());
   const AllocFailureHook& hook = hook_slot();
   return hook && hook(size);
@@ -28,6 +34,7 @@ AllocFailureHook set_alloc_failure_hook(AllocFailureHook hook) {
   std::lock_guard<std::mutex> lock(hook_mutex());
   AllocFailureHook old = std::move(hook_slot());
   hook_slot() = std::move(hook);
+  g_hook_set.store(static_cast<bool>(hook_slot()), std::memory_order_release);
   return old;
 }
 

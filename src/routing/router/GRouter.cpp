@@ -48,6 +48,7 @@ GRouter::~GRouter() {
   release_link_maps();
   for (auto*& t : m_visited) delete t;
   delete m_quads;
+  m_last_quad = nullptr;
   delete m_through_paths;
   delete m_previous_table;
   delete m_forward_side;
@@ -107,6 +108,7 @@ Status GRouter::prepare(const PackedGeoCoordinate& start, const PackedGeoCoordin
     m_visited[d] = nullptr;
   }
   delete m_quads;
+  m_last_quad = nullptr;
   delete m_through_paths;
   m_visited[0] = new_table(false);
   m_quads = new_table(true);
@@ -191,12 +193,16 @@ void GRouter::compute_estimates(uint32_t routing_qnr, QDist& d) {
 
 GRouter::QDist* GRouter::quad_dist(uint32_t routing_qnr) {
   if (!m_quads) return nullptr;
+  // Consecutive edges mostly lead into one quad.
+  if (m_last_quad && m_last_quad->key_lo == routing_qnr) return m_last_quad;
   auto* d = static_cast<QDist*>(m_quads->find({routing_qnr, 0}));
-  if (d) return d;
-  d = new (std::nothrow) QDist(routing_qnr);
-  if (!d) return nullptr;
-  if (m_manager && m_manager->is_qnode_local(routing_qnr)) d->flags |= QDist::kLocal;
-  m_quads->insert(d);
+  if (!d) {
+    d = new (std::nothrow) QDist(routing_qnr);
+    if (!d) return nullptr;
+    if (m_manager && m_manager->is_qnode_local(routing_qnr)) d->flags |= QDist::kLocal;
+    m_quads->insert(d);
+  }
+  m_last_quad = d;
   return d;
 }
 

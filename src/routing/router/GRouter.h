@@ -377,6 +377,7 @@ class GRouter {
   GPagedHeap* m_deferred[2] = {nullptr, nullptr};
   SimpleHashTable* m_visited[2] = {nullptr, nullptr};
   SimpleHashTable* m_quads = nullptr;
+  QDist* m_last_quad = nullptr;  // the entry quad_dist answered last
   SimpleHashTable* m_through_paths = nullptr;
   uint32_t m_straight_m = 0;
   GDateTime m_departure;

@@ -197,6 +197,7 @@ void GRouter::release_search() {
   }
   if (m_through_paths) m_through_paths->delete_entries();
   if (m_quads) m_quads->delete_entries();
+  m_last_quad = nullptr;
   for (uint32_t d = 0; d < 2; ++d) m_contacts[d].clear();
   m_candidates.clear();
   m_start_slot_bits = m_target_slot_bits = 0;

@@ -15,13 +15,6 @@ namespace {
 
 constexpr uint32_t kRoadLevel = 14;
 
-template <class T>
-bool alloc_zeroed(uint32_t n, T** slot) {
-  if (mem_alloc(sizeof(T) * (n ? n : 1), slot) != kOk) return false;
-  std::memset(*slot, 0, sizeof(T) * (n ? n : 1));
-  return true;
-}
-
 GSegIdMap* new_link_table(GMapDataManager* manager) {
   void* p = nullptr;
   if (mem_alloc_raw(sizeof(GSegIdMap), &p) != kOk) return nullptr;
@@ -87,18 +80,11 @@ void QEntry::clear() {
 }
 
 void QEntry::free_arrays() {
-  if (m_settled != m_inline) {
-    mem_free(&m_settled);
-    mem_free(&m_far);
-    mem_free(&m_settled_direction);
-    mem_free(&m_predecessor_direction);
-  }
+  mem_free(&m_block);
   m_settled = m_far = m_settled_direction = m_predecessor_direction = nullptr;
-  std::memset(m_inline, 0, sizeof m_inline);
-  mem_free(&m_costs[0]);
-  mem_free(&m_costs[1]);
-  mem_free(&m_lengths);
-  mem_free(&m_speeds);
+  m_costs[0] = m_costs[1] = nullptr;
+  m_lengths = nullptr;
+  m_speeds = nullptr;
   mem_free(&m_ranges);
   m_range_count = 0;
   m_memo_valid = false;
@@ -176,20 +162,22 @@ bool QEntry::finish_load(GSegIdMap* owned, const LinkTableCache::Table* shared, 
 }
 
 bool QEntry::allocate_arrays() {
-  const uint32_t words = (m_count >> 5) + 1;
-  if (words == 1) {
-    m_settled = m_inline;
-    m_far = m_inline + 1;
-    m_settled_direction = m_inline + 2;
-    m_predecessor_direction = m_inline + 3;
-  } else if (!alloc_zeroed(words, &m_settled) || !alloc_zeroed(words, &m_far) ||
-             !alloc_zeroed(words, &m_settled_direction) || !alloc_zeroed(words, &m_predecessor_direction)) {
-    return false;
-  }
-  if (!alloc_zeroed(m_count, &m_costs[0]) || !alloc_zeroed(m_count, &m_costs[1]) ||
-      !alloc_zeroed(m_count, &m_lengths) || !alloc_zeroed(m_count, &m_speeds)) {
-    return false;
-  }
+  // One zeroed block: the four bit sets, both cost arrays, the lengths and
+  // the speeds, in falling order of alignment.
+  const size_t words = (m_count >> 5) + 1, n = m_count ? m_count : 1;
+  const size_t bytes = 4 * words * sizeof(uint32_t) + n * (2 * sizeof(int16_t) + sizeof(uint16_t) + sizeof(uint8_t));
+  if (mem_alloc(bytes, &m_block) != kOk) return false;
+  std::memset(m_block, 0, bytes);
+  auto* bits = reinterpret_cast<uint32_t*>(m_block);
+  m_settled = bits;
+  m_far = bits + words;
+  m_settled_direction = bits + 2 * words;
+  m_predecessor_direction = bits + 3 * words;
+  auto* costs = reinterpret_cast<int16_t*>(bits + 4 * words);
+  m_costs[0] = costs;
+  m_costs[1] = costs + n;
+  m_lengths = reinterpret_cast<uint16_t*>(costs + 2 * n);
+  m_speeds = reinterpret_cast<uint8_t*>(m_lengths + n);
   m_predecessors = m_store->take_predecessors(m_count ? m_count : 1);
   if (!m_predecessors) return false;
   std::memset(m_predecessors, 0, sizeof(uint16_t) * (m_count ? m_count : 1));

@@ -190,11 +190,11 @@ class QEntry : public SimpleHashTable::Entry {
   uint16_t m_count = 0;
   uint16_t m_store_index;
   uint16_t m_d = 0;  // levels from the quad down to the road packages
+  uint8_t* m_block = nullptr;  // holds the arrays below
   uint32_t* m_settled = nullptr;
   uint32_t* m_far = nullptr;
   uint32_t* m_settled_direction = nullptr;
   uint32_t* m_predecessor_direction = nullptr;
-  uint32_t m_inline[4] = {};
   int32_t m_base[2] = {kUnsetBase, kUnsetBase};
   int16_t* m_costs[2] = {nullptr, nullptr};
   uint16_t* m_lengths = nullptr;
