@@ -17,9 +17,11 @@
 
 #include "common/core/ProcessState.h"
 #include "common/files/GFile.h"
+#include "fixtures/ReferenceGraph.h"
 #include "fixtures/RoutePairs.h"
 #include "mapdata/store/GMapDataManager.h"
 #include "osm2cdt/Osm2Cdt.h"
+#include "routing/router/GRouter.h"
 #include "support/TempDir.h"
 
 namespace zgeo_test {
@@ -36,6 +38,16 @@ inline std::string extract_name(const std::string& file) { return file.substr(0,
 // "Route pairs".
 inline std::vector<zgeo_fixtures::RoutePair> route_pairs(const std::string& extract) {
   return zgeo_fixtures::read_route_pairs(shared_data("pairs/pairs-" + extract + ".csv"));
+}
+
+// The reference graph of a mode over the extract's bounds, built with the
+// profile and tables a router prepares for the first pair.
+inline zcore::Status build_reference(zgeo_fixtures::ReferenceGraph& graph, zcore::GMapDataManager& manager,
+                                     const zcore::GGeoRect& bounds, const zgeo_fixtures::RoutePair& first,
+                                     uint16_t options) {
+  zcore::GRouter base(&manager);
+  const zcore::Status s = base.prepare(first.a, first.b, options);
+  return s != zcore::kOk ? s : graph.build(base, manager, bounds);
 }
 
 }  // namespace zgeo_test

@@ -14,6 +14,7 @@
 #include "osm2cdt/Osm2Cdt.h"
 #include "render/layers/areas/AreaPackage.h"
 #include "tools/DatasetReadBack.h"
+#include "tools/OsmPoint.h"
 
 namespace zgeo_test {
 namespace {
@@ -55,11 +56,6 @@ const char* kAreas = R"(<?xml version='1.0' encoding='UTF-8'?>
     <tag k='type' v='multipolygon'/><tag k='leisure' v='park'/></relation>
 </osm>
 )";
-
-PackedGeoCoordinate at(double lat, double lon, uint32_t shift = 5) {
-  return zgeo_osm::map_point({static_cast<int32_t>(std::lround(lon * 1e7)), static_cast<int32_t>(std::lround(lat * 1e7))},
-                             shift);
-}
 
 uint32_t qnr_at(PackedGeoCoordinate p, uint32_t level) {
   zcore::QnrTile t;

@@ -26,6 +26,7 @@
 #include "osm2cdt/Osm2Cdt.h"
 #include "support/MapDataFiles.h"
 #include "tools/DatasetReadBack.h"
+#include "tools/OsmPoint.h"
 
 namespace zgeo_test {
 namespace {
@@ -122,11 +123,6 @@ const char* kBoxFixture = R"(<?xml version='1.0' encoding='UTF-8'?>
 </osm>
 )";
 
-PackedGeoCoordinate at(double lat, double lon, uint32_t shift = 0) {
-  return zgeo_osm::map_point({static_cast<int32_t>(std::lround(lon * 1e7)), static_cast<int32_t>(std::lround(lat * 1e7))},
-                             shift);
-}
-
 // Inside the box widened by one step of a package's grid (its points are
 // rounded to multiples of 2^shift).
 bool near_box(PackedGeoCoordinate p, const GeoBox& box, uint32_t shift) {
@@ -192,7 +188,7 @@ TEST_F(Osm2CdtBoxTest, EveryPackageHoldsOnlyWhatLiesInTheBox) {
     EXPECT_TRUE(zgeo_osm::tile_meets_box(qnr, kBox)) << "package " << package << " in " << std::hex << qnr;
 
   // The tile wholly inside the box holds the same packages in both.
-  const uint32_t inner = zcore::qnr_from_point(at(43.735, 7.415), 14);
+  const uint32_t inner = zcore::qnr_from_point(at(43.735, 7.415, 0), 14);
   std::set<uint32_t> full_inner, cut_inner;
   for (const auto& [qnr, package] : full_packages)
     if (qnr == inner) full_inner.insert(package);
@@ -249,11 +245,11 @@ TEST_F(Osm2CdtBoxTest, EveryPackageHoldsOnlyWhatLiesInTheBox) {
   // The country is known inside the box only; the city index and the
   // addresses keep what the box holds.
   with_dataset(full, [&](zcore::GMapDataManager& m) {
-    EXPECT_NE(zcore::countryAt(&m, at(43.735, 7.370)), zcore::kUnknownCountry);
+    EXPECT_NE(zcore::countryAt(&m, at(43.735, 7.370, 0)), zcore::kUnknownCountry);
   });
   with_dataset(cut, [&](zcore::GMapDataManager& m) {
-    EXPECT_EQ(zcore::countryAt(&m, at(43.735, 7.370)), zcore::kUnknownCountry);
-    EXPECT_EQ(zcore::countryAt(&m, at(43.735, 7.415)), static_cast<uint32_t>(zcore::country_index(u"MCO")));
+    EXPECT_EQ(zcore::countryAt(&m, at(43.735, 7.370, 0)), zcore::kUnknownCountry);
+    EXPECT_EQ(zcore::countryAt(&m, at(43.735, 7.415, 0)), static_cast<uint32_t>(zcore::country_index(u"MCO")));
   });
   EXPECT_EQ(whole.city_index.places.at("MCO"), 2u);
   EXPECT_EQ(boxed.city_index.places.at("MCO"), 1u);

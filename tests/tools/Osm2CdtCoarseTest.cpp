@@ -23,6 +23,7 @@
 #include "osm2cdt/OsmReader.h"
 #include "support/TempDir.h"
 #include "tools/DatasetReadBack.h"
+#include "tools/OsmPoint.h"
 
 namespace zgeo_test {
 namespace {
@@ -69,10 +70,6 @@ const char* kCoarseFixture = R"(<?xml version='1.0' encoding='UTF-8'?>
   <way id='8'><nd ref='40'/><nd ref='41'/><nd ref='42'/><tag k='railway' v='subway'/></way>
 </osm>
 )";
-
-PackedGeoCoordinate at(double lat, double lon) {
-  return zgeo_osm::map_point({static_cast<int32_t>(std::lround(lon * 1e7)), static_cast<int32_t>(std::lround(lat * 1e7))});
-}
 
 class Osm2CdtCoarse : public ::testing::Test {
  protected:

@@ -26,6 +26,7 @@
 #include "osm2cdt/PlaceLabels.h"
 #include "mapdata/names/CityNamePackage.h"
 #include "tools/DatasetReadBack.h"
+#include "tools/OsmPoint.h"
 
 namespace zgeo_test {
 namespace {
@@ -176,8 +177,7 @@ TEST_F(Osm2CdtPlacesTest, EveryNamedPlaceOnceInItsBandWithItsClass) {
       std::set<uint32_t> qnrs;
       for (const auto& [name, w] : expected) {
         zcore::QnrTile t;
-        t.set_coordinate(zgeo_osm::map_point({static_cast<int32_t>(std::lround(w.lon * 1e7)),
-                                              static_cast<int32_t>(std::lround(w.lat * 1e7))}, 0),
+        t.set_coordinate(at(w.lat, w.lon, 0),
                          ls.first);
         qnrs.insert(t.qnr());
       }
@@ -195,8 +195,7 @@ TEST_F(Osm2CdtPlacesTest, EveryNamedPlaceOnceInItsBandWithItsClass) {
           ASSERT_NE(it, expected.end()) << text;
           EXPECT_EQ(it->second.package, package) << text;
           EXPECT_EQ(it->second.place_class, name.place_class) << text;
-          const PackedGeoCoordinate want = zgeo_osm::map_point(
-              {static_cast<int32_t>(std::lround(it->second.lon * 1e7)), static_cast<int32_t>(std::lround(it->second.lat * 1e7))}, 0);
+          const PackedGeoCoordinate want = at(it->second.lat, it->second.lon, 0);
           const uint32_t mask = ~((1u << ls.second) - 1);
           EXPECT_EQ(name.position.x, want.x & mask) << text;
           EXPECT_EQ(name.position.y, want.y & mask) << text;
@@ -220,10 +219,7 @@ TEST_F(Osm2CdtPlacesTest, ParkAndBlockLabelsAtAPointInsideTheirArea) {
                                              {45, u"Les Moneghetti", 43.742, 7.420, 43.744, 7.423}}) {
       const uint32_t level = m.package_level(l.package, false), shift = m.package_table(false).shift(l.package);
       ASSERT_NE(level, 255u) << l.package;
-      const auto to_map = [](double lat, double lon) {
-        return zgeo_osm::map_point({static_cast<int32_t>(std::lround(lon * 1e7)), static_cast<int32_t>(std::lround(lat * 1e7))}, 0);
-      };
-      const PackedGeoCoordinate lo = to_map(l.south, l.west), hi = to_map(l.north, l.east);
+      const PackedGeoCoordinate lo = at(l.south, l.west, 0), hi = at(l.north, l.east, 0);
       uint32_t found = 0;
       std::set<uint32_t> qnrs;
       for (const PackedGeoCoordinate& c : {lo, hi, PackedGeoCoordinate{lo.x, hi.y}, PackedGeoCoordinate{hi.x, lo.y}}) {
@@ -254,11 +250,6 @@ TEST_F(Osm2CdtPlacesTest, ParkAndBlockLabelsAtAPointInsideTheirArea) {
       EXPECT_EQ(found, 1u) << l.package;
     }
   });
-}
-
-PackedGeoCoordinate at(double lat, double lon, uint32_t shift) {
-  return zgeo_osm::map_point({static_cast<int32_t>(std::lround(lon * 1e7)), static_cast<int32_t>(std::lround(lat * 1e7))},
-                             shift);
 }
 
 TEST(BoundaryMapping, PackagesByAdminLevel) {

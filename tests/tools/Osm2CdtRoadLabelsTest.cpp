@@ -23,6 +23,7 @@
 #include "osm2cdt/RoadNetwork.h"
 #include "support/TempDir.h"
 #include "tools/DatasetReadBack.h"
+#include "tools/OsmPoint.h"
 
 namespace zgeo_test {
 namespace {
@@ -62,10 +63,6 @@ const char* kLabelsFixture = R"(<?xml version='1.0' encoding='UTF-8'?>
     <tag k='destination' v='Cannes'/><tag k='destination:ref' v='N 7'/></way>
 </osm>
 )";
-
-PackedGeoCoordinate at(double lat, double lon) {
-  return zgeo_osm::map_point({static_cast<int32_t>(std::lround(lon * 1e7)), static_cast<int32_t>(std::lround(lat * 1e7))});
-}
 
 uint32_t qnr_at(PackedGeoCoordinate p, uint32_t level) {
   zcore::QnrTile tile;

@@ -31,6 +31,7 @@
 #include "fixtures/StreetAttrWriter.h"
 #include "tools/DatasetReadBack.h"
 #include "tools/OsmTestFiles.h"
+#include "tools/OsmPoint.h"
 
 namespace zgeo_test {
 namespace {
@@ -136,10 +137,6 @@ class Osm2CdtTest : public ::testing::Test {
     s << in.rdbuf();
     return s.str();
   }
-  static PackedGeoCoordinate at(double lat, double lon) {
-    return zgeo_osm::map_point({static_cast<int32_t>(std::lround(lon * 1e7)), static_cast<int32_t>(std::lround(lat * 1e7))});
-  }
-
   TempDir dir;
 };
 
@@ -819,8 +816,7 @@ TEST_F(Osm2CdtTest, PointsOfInterestReadBackByCategoryWithNamesAndPhones) {
   EXPECT_EQ(summary.dropped.at("turn restriction for other vehicles only (not written)"), 1u);
   EXPECT_EQ(summary.turn_restrictions, 1u);  // no U-turn, which the links never offer anyway
   auto poi = [&](uint32_t category, const char* name, double lat, double lon, const char* phone = "") {
-    return ReadPoi{category, name, zgeo_osm::map_point({static_cast<int32_t>(std::lround(lon * 1e7)),
-                                                        static_cast<int32_t>(std::lround(lat * 1e7))}, 0), phone};
+    return ReadPoi{category, name, at(lat, lon, 0), phone};
   };
   const std::vector<ReadPoi> town = {poi(16, "", 43.7366, 7.4126),
                                      poi(22, "Le Louis", 43.7361, 7.4121, "+377 98 06 88 64"),
@@ -1574,8 +1570,7 @@ TEST(Osm2CdtMonaco, EveryRoadWayIsPresentWithinAMetre) {
         const double lon = (a.lon + (b.lon - a.lon) * step / 5.0) * 1e-7;
         const double lat = (a.lat + (b.lat - a.lat) * step / 5.0) * 1e-7;
         if (!box.contains(lon, lat)) continue;
-        const PackedGeoCoordinate p = zgeo_osm::map_point(
-            {static_cast<int32_t>(std::lround(lon * 1e7)), static_cast<int32_t>(std::lround(lat * 1e7))}, 0);
+        const PackedGeoCoordinate p = at(lat, lon, 0);
         double best = 1e30;
         for (uint32_t e : by_way[way.id]) {
           const zcore::ElementId id = roads.ids[e];

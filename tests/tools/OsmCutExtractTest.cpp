@@ -19,15 +19,12 @@
 #include "osm2cdt/QNodeTiler.h"
 #include "tools/DatasetReadBack.h"
 #include "tools/OsmTestFiles.h"
+#include "tools/OsmPoint.h"
 
 namespace zgeo_test {
 namespace {
 
 using zcore::PackedGeoCoordinate;
-
-PackedGeoCoordinate at(double lat, double lon) {
-  return zgeo_osm::map_point({static_cast<int32_t>(std::lround(lon * 1e7)), static_cast<int32_t>(std::lround(lat * 1e7))});
-}
 
 // Way 10 runs west to east over nodes 1 to 5; node 3, in its middle, is not
 // in the file. Way 11 leaves node 2 to the north. Way 12 keeps only single

@@ -127,10 +127,8 @@ TEST_F(RouteLegExtractTest, RoutePairsAsRequests) {
     auto graph = [&](uint16_t options) -> ReferenceGraph& {
       auto& g = graphs[options];
       if (!g) {
-        zcore::GRouter base(&manager);
-        EXPECT_EQ(base.prepare(pairs[0].a, pairs[0].b, options), zcore::kOk);
         g = std::make_unique<ReferenceGraph>();
-        EXPECT_EQ(g->build(base, manager, bounds), zcore::kOk);
+        EXPECT_EQ(zgeo_test::build_reference(*g, manager, bounds, pairs[0], options), zcore::kOk);
       }
       return *g;
     };

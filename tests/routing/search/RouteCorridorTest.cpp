@@ -115,10 +115,8 @@ TEST(RouteCorridorTest, RoutePairsWithAndWithoutTheCorridor) {
         for (uint16_t mode : {uint16_t{0}, opt::kShortest}) {
           const std::string what = extract + (mode ? " shortest, " : " fastest, ") + file + " the corridor file";
           SCOPED_TRACE(what);
-          zcore::GRouter base(&manager);
-          ASSERT_EQ(base.prepare(pairs[0].a, pairs[0].b, mode), zcore::kOk);
           ReferenceGraph graph;
-          ASSERT_EQ(graph.build(base, manager, manager.dataset_bounds(0)), zcore::kOk);
+          ASSERT_EQ(zgeo_test::build_reference(graph, manager, manager.dataset_bounds(0), pairs[0], mode), zcore::kOk);
           const Tally t = route_pairs(manager, pairs, mode, graph);
           std::printf("%s: connected %u routed %u missed %u extra %u, corridor used %u; cost over the optimum: "
                       "median %.3f, p95 %.3f, max %.3f (%zu routes)%s%s\n",

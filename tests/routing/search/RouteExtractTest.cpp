@@ -49,10 +49,8 @@ TEST_F(RouteExtractTest, RoutePairsAgainstTheReference) {
     for (uint16_t options : {uint16_t{0}, opt::kShortest, opt::kPedestrian}) {
       const std::string mode = options == 0 ? "fastest" : options == opt::kShortest ? "shortest" : "on foot";
       SCOPED_TRACE(mode);
-      zcore::GRouter base(&manager);
-      ASSERT_EQ(base.prepare(pairs[0].a, pairs[0].b, options), zcore::kOk);
       ReferenceGraph graph;
-      ASSERT_EQ(graph.build(base, manager, bounds), zcore::kOk);
+      ASSERT_EQ(zgeo_test::build_reference(graph, manager, bounds, pairs[0], options), zcore::kOk);
       zgeo_test::PathCheck check(&manager);
       uint32_t connected = 0, routed = 0, missed = 0, extra = 0, invalid = 0, exact = 0, budget_differs = 0;
       uint32_t refused = 0, refused53 = 0, walked = 0, off_graph = 0;
