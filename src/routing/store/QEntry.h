@@ -143,6 +143,7 @@ class QEntry : public SimpleHashTable::Entry {
   static bool is_virtual_index(uint32_t index_word);
 
  private:
+  friend class QEntryStorage;  // re-points m_store and the far links' pool when a store is parked
   // Takes the loaded table: owned (from package bytes) or shared.
   bool finish_load(GSegIdMap* owned, const LinkTableCache::Table* shared, uint32_t package53_level);
   void drop_links();
