@@ -1,6 +1,7 @@
 #include "routing/containers/GFixedPool.h"
 
 #include <cstring>
+#include <utility>
 
 #include "common/core/Assert.h"
 #include "common/memory/Mem.h"
@@ -79,6 +80,16 @@ void GFixedPool::release_all() {
   m_block_count = m_block_capacity = 0;
   m_free = nullptr;
   m_live = 0;
+}
+
+void GFixedPool::swap(GFixedPool& other) {
+  std::swap(m_free, other.m_free);
+  std::swap(m_blocks, other.m_blocks);
+  std::swap(m_block_count, other.m_block_count);
+  std::swap(m_block_capacity, other.m_block_capacity);
+  std::swap(m_item_size, other.m_item_size);
+  std::swap(m_item_words, other.m_item_words);
+  std::swap(m_live, other.m_live);
 }
 
 }  // namespace zcore

@@ -34,6 +34,9 @@ class GFixedPool {
   void free(void* item, size_t size);
   // Frees every block; items still handed out become invalid.
   void release_all();
+  // Exchanges blocks, free lists and item sizes with another pool: items
+  // handed out by one are given back to the other from then on.
+  void swap(GFixedPool& other);
 
   uint32_t item_size() const { return m_item_size; }
   uint32_t item_words() const { return m_item_words; }

@@ -41,6 +41,11 @@ class GSlotList {
   }
 
   uint32_t chunk_count() const { return m_chunk_count; }
+  // Gives the chunks back to another pool from now on: the pool whose
+  // blocks hold them after a GFixedPool::swap. Only for a caller's pool.
+  void repoint_pool(GFixedPool* pool) {
+    if (!m_owns_pool) m_pool = pool;
+  }
   // Chunks back to the pool; the list is empty afterwards.
   void clear();
 

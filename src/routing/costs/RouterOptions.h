@@ -18,6 +18,8 @@ inline constexpr uint16_t kAverageSpeeds = 0x0100;
 inline constexpr uint16_t kBidirectional = 0x0200;
 inline constexpr uint16_t kEconomic = 0x0400;
 inline constexpr uint16_t kLevelFilter = 0x1000;
+// The same bit parks the graph store at the search's release.
+inline constexpr uint16_t kParkGraphStore = 0x1000;
 inline constexpr uint16_t kAllowLevel13 = 0x2000;
 inline constexpr uint16_t kAllowLevel12 = 0x4000;
 // Corridor, average speeds and the backward search: always added.

@@ -138,7 +138,8 @@ class GRouter {
 
   // A new search (routing/search): placement, the corridor, the virtual
   // vertices and the heaps. 0 when prepared (also for the trivial route);
-  // else a status code with its status bit set.
+  // else a status code with its status bit set. A graph store parked by
+  // any router is destroyed first.
   Status start(const PackedGeoCoordinate& start, const PackedGeoCoordinate& target, uint16_t options, bool reroute,
                const ElementId* start_element, const ElementId* target_element, uint32_t start_parameter,
                const GVector<ElementId>* penalties, const GVector<PackedGeoCoordinate>* vias,
@@ -147,7 +148,8 @@ class GRouter {
   // non-zero while work remains, 0 when the search has ended.
   uint32_t step(uint32_t budget);
   // Frees the search state; keeps the previous route and the progress
-  // element. Status and option word become 0.
+  // element. With option 0x1000 the graph store is parked process-wide
+  // (QEntryStorage::park). Status and option word become 0.
   void release_search();
   uint32_t result_flags() const { return m_status; }
   uint32_t settled_count() const { return m_settled_count; }

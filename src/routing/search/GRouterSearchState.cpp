@@ -4,6 +4,7 @@
 // the release of a search.
 #include <algorithm>
 
+#include "routing/costs/RouterOptions.h"
 #include "routing/router/GRouter.h"
 
 namespace zcore {
@@ -201,6 +202,7 @@ void GRouter::release_search() {
   for (uint32_t d = 0; d < 2; ++d) m_contacts[d].clear();
   m_candidates.clear();
   m_start_slot_bits = m_target_slot_bits = 0;
+  if (m_options & router_option::kParkGraphStore) m_store.park();
   m_status = 0;
   m_options = 0;
 }

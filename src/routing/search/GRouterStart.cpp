@@ -25,6 +25,8 @@ Status GRouter::start(const PackedGeoCoordinate& start, const PackedGeoCoordinat
                       const GVector<PackedGeoCoordinate>* vias, const ElementId* progress,
                       const GDateTime* departure) {
   release_search();
+  // A store parked by any router's search goes before the next one starts.
+  QEntryStorage::destroy_parked();
   Status s = prepare(start, target, options);
   if (s != kOk) return s;
   s = set_penalties(penalties ? *penalties : GVector<ElementId>());

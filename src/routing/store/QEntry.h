@@ -149,6 +149,7 @@ class QEntry : public SimpleHashTable::Entry {
   }
 
  private:
+  friend class QEntryStorage;  // re-points m_store and the far links' pool when a store is parked
   // Takes the loaded table: owned (from package bytes) or shared.
   bool finish_load(GSegIdMap* owned, const LinkTableCache::Table* shared, uint32_t package53_level);
   void drop_links();

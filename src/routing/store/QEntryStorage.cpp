@@ -1,8 +1,11 @@
 #include "routing/store/QEntryStorage.h"
 
+#include <atomic>
 #include <cstring>
 #include <new>
+#include <utility>
 
+#include "common/core/ProcessState.h"
 #include "common/geometry/Qnr.h"
 #include "common/memory/Mem.h"
 #include "mapdata/store/GMapDataManager.h"
@@ -11,13 +14,78 @@ namespace zcore {
 
 namespace {
 constexpr uint32_t kTableBuckets = 1024;
+
+// The parked store, destroyed at the process's end if still there.
+struct ParkingSlot {
+  std::atomic<QEntryStorage*> store{nullptr};
+  ~ParkingSlot() { delete store.exchange(nullptr); }
+};
+
+ParkingSlot& parking_slot() {
+  static ParkingSlot slot;
+  return slot;
+}
+
+[[maybe_unused]] const bool g_registered = [] {
+  register_process_reset("parked graph store", [] { QEntryStorage::destroy_parked(); });
+  return true;
+}();
+
 }  // namespace
 
 QEntryStorage::QEntryStorage() : SimpleHashTable(kTableBuckets) {}
 
 QEntryStorage::~QEntryStorage() {
-  if (m_ready) reset();
+  // Allocates nothing (unlike reset): a parked store may go at the
+  // process's end.
+  for (uint32_t i = 1; i < m_count; ++i) destroy_entry(m_entries[i]);
   free_all();
+}
+
+void QEntryStorage::park() {
+  if (!m_ready) return;
+  auto* parked = new (std::nothrow) QEntryStorage;
+  if (!parked) return;
+  for (uint32_t i = 1; i < m_count; ++i) m_entries[i]->release_links();
+  hand_over(*parked);
+  delete parking_slot().store.exchange(parked);
+}
+
+void QEntryStorage::destroy_parked() { delete parking_slot().store.exchange(nullptr); }
+
+const QEntryStorage* QEntryStorage::parked() { return parking_slot().store.load(); }
+
+void QEntryStorage::hand_over(QEntryStorage& to) {
+  // The overrides (one per key) and the QEntries change tables entry by
+  // entry. The QEntry table is emptied before its entries move, since each
+  // move rewrites an entry's chain link.
+  SimpleHashTable::Iterator it;
+  while (SimpleHashTable::Entry* w = next(it)) to.insert(remove(w->key()));
+  m_table.init(kTableBuckets);
+  m_table.set_owns_entries(false);
+  to.m_table.init(kTableBuckets);
+  to.m_table.set_owns_entries(false);
+  for (uint32_t i = 1; i < m_count; ++i) to.m_table.insert(m_entries[i]);
+  std::swap(m_start, to.m_start);
+  std::swap(m_target, to.m_target);
+  std::swap(m_last_found, to.m_last_found);
+  std::swap(m_entries, to.m_entries);
+  std::swap(m_count, to.m_count);
+  std::swap(m_ring, to.m_ring);
+  std::swap(m_cursor, to.m_cursor);
+  m_entry_pool.swap(to.m_entry_pool);
+  std::swap(m_use_counter, to.m_use_counter);
+  std::swap(m_blocks, to.m_blocks);
+  m_vertex_pool.swap(to.m_vertex_pool);
+  m_edge_pool.swap(to.m_edge_pool);
+  m_slot_pool.swap(to.m_slot_pool);
+  std::swap(m_clamped_costs, to.m_clamped_costs);
+  std::swap(m_ready, to.m_ready);
+  for (uint32_t i = 0; i < to.m_count; ++i) {
+    QEntry* e = to.m_entries[i];
+    e->m_store = &to;
+    if (e->m_far_links) e->m_far_links->repoint_pool(&to.m_slot_pool);
+  }
 }
 
 void QEntryStorage::free_all() {

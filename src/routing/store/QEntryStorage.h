@@ -48,6 +48,21 @@ class QEntryStorage : public SimpleHashTable {
   // overrides, the end elements 65535.
   void reset();
 
+  // Parks this store's contents (its QEntries with their search state,
+  // pools, bump blocks and overrides) in a process-wide slot: they move to
+  // a new heap store there, and this one is left as new, initialised again
+  // by its next init. The QEntries give up their link tables first, so the
+  // parked store holds nothing of a map-data manager that may go before it.
+  // A store parked before is destroyed. Nothing is parked when this store
+  // is not initialised, or when the heap store cannot be had (this one then
+  // keeps its contents until its next init).
+  void park();
+  // Destroys the parked store, if any: every router's start does, and the
+  // process-wide reset (and the process's end).
+  static void destroy_parked();
+  // The parked store, null when none (one search at a time per process).
+  static const QEntryStorage* parked();
+
   // The routing quad of an element: bit 22 → its qnr at level 12, bit 21 →
   // at level 13, else its own qnr.
   static uint32_t routing_qnr(const ElementId& element) {
@@ -130,6 +145,9 @@ class QEntryStorage : public SimpleHashTable {
   GFixedPool& slot_pool() { return m_slot_pool; }
   void destroy_entry(QEntry* entry);
   void free_all();
+  // Moves the overrides to `to` (a new store) and exchanges every member
+  // below with it; its QEntries and far links are then re-pointed at it.
+  void hand_over(QEntryStorage& to);
 
   ElementId m_start{kNoEndElement, kNoEndElement};
   ElementId m_target{kNoEndElement, kNoEndElement};

@@ -203,6 +203,36 @@ TEST(GSlotList, ValuesAndIndicesAcrossChunks) {
   EXPECT_EQ(pool.live_count(), 0u);
 }
 
+TEST(GFixedPool, SwappedBlocksTakeTheirItemsBack) {
+  GFixedPool first;
+  first.init(sizeof(GSlotList::Chunk));
+  GFixedPool second;
+  second.init(8);
+  void* item = second.alloc(8);
+  ASSERT_NE(item, nullptr);
+  GSlotList list(&first);
+  for (uint32_t i = 0; i < 20; ++i) list.append(i + 1);
+  ASSERT_EQ(first.live_count(), 3u);
+  const uint32_t blocks = first.block_count();
+
+  first.swap(second);
+  list.repoint_pool(&second);
+  EXPECT_EQ(second.item_size(), sizeof(GSlotList::Chunk));
+  EXPECT_EQ(second.live_count(), 3u);
+  EXPECT_EQ(second.block_count(), blocks);
+  EXPECT_EQ(first.item_size(), 8u);
+  EXPECT_EQ(first.live_count(), 1u);
+  EXPECT_EQ(list.get(19), 20u);
+  list.clear();
+  EXPECT_EQ(second.live_count(), 0u);
+  EXPECT_EQ(first.live_count(), 1u);
+  // The chunks given back are handed out again by their new pool.
+  EXPECT_EQ(list.append(5), 0u);
+  EXPECT_EQ(second.live_count(), 1u);
+  first.free(item, 8);
+  EXPECT_EQ(first.live_count(), 0u);
+}
+
 TEST(GPagedHeap, DecreaseKeyAndKeyOf) {
   GPagedHeap heap(GPagedHeap::kHandleMode, 0x7FFFFFFF);
   PQData a, b, c, outside;

@@ -37,4 +37,22 @@ inline RouteRun run_route(zcore::GRouter& router, uint32_t budget) {
   return r;
 }
 
+// A new search between two points, run to its end; a start that fails
+// gives its flags alone.
+inline RouteRun start_and_run(zcore::GRouter& router, const zcore::PackedGeoCoordinate& a,
+                              const zcore::PackedGeoCoordinate& b, uint16_t options, uint32_t budget = 1000) {
+  if (router.start(a, b, options, false, nullptr, nullptr, 0, nullptr, nullptr, nullptr, nullptr) != zcore::kOk) {
+    RouteRun failed;
+    failed.flags = router.result_flags();
+    return failed;
+  }
+  return run_route(router, budget);
+}
+
+// Two runs that ended alike: flags, settled vertices and the whole route.
+inline bool same_run(const RouteRun& a, const RouteRun& b) {
+  return a.flags == b.flags && a.settled == b.settled && a.path == b.path && a.directions == b.directions &&
+         a.lengths == b.lengths && a.speeds == b.speeds;
+}
+
 }  // namespace zgeo_test

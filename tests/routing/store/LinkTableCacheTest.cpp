@@ -19,10 +19,7 @@ using zcore::LinkTableCache;
 using zcore::PackedGeoCoordinate;
 namespace opt = zcore::router_option;
 
-bool same(const zgeo_test::RouteRun& a, const zgeo_test::RouteRun& b) {
-  return a.flags == b.flags && a.settled == b.settled && a.path == b.path && a.directions == b.directions &&
-         a.lengths == b.lengths && a.speeds == b.speeds;
-}
+using zgeo_test::same_run;
 
 class LinkTableCacheTest : public zgeo_test::WrittenNetworkTest {
  protected:
@@ -50,13 +47,7 @@ class LinkTableCacheTest : public zgeo_test::WrittenNetworkTest {
   static zgeo_test::RouteRun run(zcore::GRouter& router, const std::pair<PackedGeoCoordinate, PackedGeoCoordinate>& p,
                                  uint16_t options) {
     router.release_search();
-    if (router.start(p.first, p.second, options, false, nullptr, nullptr, 0, nullptr, nullptr, nullptr, nullptr) !=
-        zcore::kOk) {
-      zgeo_test::RouteRun failed;
-      failed.flags = router.result_flags();
-      return failed;
-    }
-    return zgeo_test::run_route(router, 1000);
+    return zgeo_test::start_and_run(router, p.first, p.second, options);
   }
   // The same query on a fresh router over an emptied cache.
   static zgeo_test::RouteRun cold(zcore::GMapDataManager& m,
@@ -81,10 +72,10 @@ TEST_F(LinkTableCacheTest, WarmSearchesFindTheRoutesOfColdOnes) {
     uint32_t found = 0;
     for (size_t i = 0; i < queries.size(); ++i) {
       const zgeo_test::RouteRun warm = run(router, queries[i], options);
-      EXPECT_TRUE(same(warm, fresh[i])) << "pair " << i;
+      EXPECT_TRUE(same_run(warm, fresh[i])) << "pair " << i;
       // A fresh store over the kept tables.
       zcore::GRouter other(manager.get());
-      EXPECT_TRUE(same(run(other, queries[i], options), fresh[i])) << "pair " << i << ", fresh store";
+      EXPECT_TRUE(same_run(run(other, queries[i], options), fresh[i])) << "pair " << i << ", fresh store";
       found += (warm.flags & zcore::route_status::kFound) != 0;
     }
     EXPECT_GT(found, queries.size() / 4);
@@ -135,7 +126,7 @@ TEST_F(LinkTableCacheTest, ChangedMapDataIsNotReadFromKeptTables) {
     }
     for (size_t i = 0; i < queries.size(); ++i) {
       const zgeo_test::RouteRun fresh = cold(*manager, queries[i], 0);
-      EXPECT_TRUE(same(warm[i], fresh)) << "pair " << i;
+      EXPECT_TRUE(same_run(warm[i], fresh)) << "pair " << i;
     }
     if (first) {
       // Back on the first manager: its tables are decoded again, and the
@@ -144,8 +135,8 @@ TEST_F(LinkTableCacheTest, ChangedMapDataIsNotReadFromKeptTables) {
         zcore::GRouter again(first.get());
         for (size_t i = 0; i < queries.size(); ++i) {
           const zgeo_test::RouteRun back = run(again, queries[i], 0);
-          EXPECT_TRUE(same(back, cold(*first, queries[i], 0))) << "pair " << i;
-          differing += !same(back, warm[i]);
+          EXPECT_TRUE(same_run(back, cold(*first, queries[i], 0))) << "pair " << i;
+          differing += !same_run(back, warm[i]);
         }
       }
       EXPECT_GT(differing, 0u);

@@ -332,6 +332,72 @@ TEST_F(StoreTest, WeightOverrides) {
   EXPECT_EQ(store.weight_override(index, q14(), 7, 1, false, 0), 7);
 }
 
+TEST_F(StoreTest, ParkingMovesTheContentsToTheParkedStore) {
+  QEntryStorage::destroy_parked();
+  QEntry* a = quad14(q14(), {4});
+  QEntry* b = quad14(q14(1), {2, 3});
+  const ElementId x = id(53, 2, q14());
+  const ElementId far_p = id(54, 2, q14(1));
+  a->set_cost(x, 40000, 0);
+  ASSERT_TRUE(a->set_link(x, far_p, false, 120, 50));
+  const uint32_t override_index = id(55, 3, q14()).index_word;
+  store.set_weight_override({override_index | zcore::kDirectionBit, q14()}, 11, 22);
+  store.set_end_elements(x, far_p);
+  const uint32_t count = store.count();
+
+  store.park();
+  const QEntryStorage* parked = QEntryStorage::parked();
+  ASSERT_NE(parked, nullptr);
+  // This store is as new: nothing initialised, nothing found.
+  EXPECT_EQ(store.count(), 0u);
+  EXPECT_EQ(store.entry(0), nullptr);
+  EXPECT_EQ(store.find(x), nullptr);
+  EXPECT_EQ(store.weight_override(override_index, q14(), 7, 1, false, 0), 7);
+  EXPECT_EQ(store.start_element().qnr, QEntryStorage::kNoEndElement);
+  // The parked one holds the same QEntries with their search state; the
+  // far link reads its predecessor's quad through the parked store.
+  EXPECT_EQ(parked->count(), count);
+  EXPECT_EQ(parked->find(x), a);
+  EXPECT_EQ(parked->entry(2), b);
+  EXPECT_EQ(a->cost_of(x, 0), 40000);
+  EXPECT_EQ(a->link_of(x), far_p);
+  EXPECT_EQ(a->length_and_speed(x), (std::pair<uint16_t, uint8_t>{120, 50}));
+  EXPECT_EQ(parked->weight_override(override_index, q14(), 7, 1, false, 1), 22);
+  EXPECT_EQ(parked->start_element(), x);
+  EXPECT_EQ(parked->target_element(), far_p);
+  // ... without their link tables, out of the loaded ring.
+  EXPECT_EQ(a->links(), nullptr);
+  EXPECT_EQ(b->links(), nullptr);
+  for (uint32_t i = 0; i < QEntryStorage::kLoadedRing; ++i) EXPECT_EQ(parked->ring_slot(i), 0u) << i;
+
+  // This store works afresh beside it. Once the parked store is gone, new
+  // far links take chunks from this store's own pool: chunks the parked
+  // QEntries gave back to it would be freed memory.
+  ASSERT_EQ(store.init(), zcore::kOk);
+  QEntry* again = quad14(q14(), {4});
+  quad14(q14(1), {2, 3});
+  QEntryStorage::destroy_parked();
+  EXPECT_EQ(QEntryStorage::parked(), nullptr);
+  for (uint32_t i = 0; i < 4; ++i) {
+    ASSERT_TRUE(again->set_link(id(53, i, q14()), id(54, i % 3, q14(1)), false, 0, 0));
+    EXPECT_EQ(again->link_of(id(53, i, q14())), id(54, i % 3, q14(1)));
+  }
+  // Parking again replaces (destroys) a store parked before; a store that
+  // is not initialised parks nothing.
+  store.park();
+  const QEntryStorage* first = QEntryStorage::parked();
+  ASSERT_NE(first, nullptr);
+  ASSERT_EQ(store.init(), zcore::kOk);
+  quad14(q14(), {4});
+  store.park();
+  ASSERT_NE(QEntryStorage::parked(), nullptr);
+  EXPECT_NE(QEntryStorage::parked(), first);
+  EXPECT_EQ(QEntryStorage::parked()->count(), 2u);
+  store.park();
+  EXPECT_EQ(QEntryStorage::parked()->count(), 2u);
+  QEntryStorage::destroy_parked();
+}
+
 TEST_F(StoreTest, FindAttributesOfLinkedElements) {
   quad14(q14(), {3});
   zcore::GSegmentAttrPart attr;
