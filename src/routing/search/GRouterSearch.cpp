@@ -331,7 +331,7 @@ bool GRouter::expand(uint32_t direction, uint32_t& budget) {
 
 // The through-path table follows the edge that last improved an element.
 void GRouter::note_through_path(const VertexEdge& c, const Vertex& v) {
-  if (!m_through_paths) return;
+  if (!m_through_paths || (c.kind != VertexEdge::kThroughPath && m_through_paths->size() == 0)) return;
   const SimpleHashTable::Key k{c.to.index_word, c.to.qnr};
   auto* entry = static_cast<maneuverEntry*>(m_through_paths->find(k));
   if (c.kind != VertexEdge::kThroughPath) {
@@ -397,7 +397,7 @@ void GRouter::settle(Vertex* v, int32_t key, uint32_t direction) {
 // it: each not yet settled is settled at cost 0 behind the via marker, so
 // no search enters it on its own.
 void GRouter::settle_vias(const Vertex& v, uint32_t direction) {
-  if (!m_through_paths || m_walk_states) return;
+  if (!m_through_paths || m_through_paths->size() == 0 || m_walk_states) return;
   const ElementId ve = v.element();
   const auto* tp = static_cast<const maneuverEntry*>(m_through_paths->find({ve.index_word, ve.qnr}));
   if (!tp || tp->predecessor != (direction ? v.backward_predecessor : v.forward_predecessor)) return;

@@ -69,6 +69,7 @@ void QEntryStorage::hand_over(QEntryStorage& to) {
   std::swap(m_start, to.m_start);
   std::swap(m_target, to.m_target);
   std::swap(m_last_found, to.m_last_found);
+  std::swap(m_before_last, to.m_before_last);
   std::swap(m_entries, to.m_entries);
   std::swap(m_count, to.m_count);
   std::swap(m_ring, to.m_ring);
@@ -132,7 +133,7 @@ Status QEntryStorage::init() {
 
 void QEntryStorage::reset() {
   if (!m_ready) return;
-  m_last_found = nullptr;
+  m_last_found = m_before_last = nullptr;
   m_table.init(kTableBuckets);
   m_table.set_owns_entries(false);
   for (uint32_t i = 1; i < m_count; ++i) {
@@ -159,6 +160,7 @@ void QEntryStorage::reset() {
 
 void QEntryStorage::destroy_entry(QEntry* entry) {
   if (m_last_found == entry) m_last_found = nullptr;
+  if (m_before_last == entry) m_before_last = nullptr;
   leave_loaded(entry);
   entry->~QEntry();
   m_entry_pool.free(entry, sizeof(QEntry));

@@ -74,10 +74,15 @@ class QEntryStorage : public SimpleHashTable {
   QEntry* find(const ElementId& element) const {
     if (!m_ready) return nullptr;
     const uint32_t qnr = routing_qnr(element);
-    // A search asks for the same quad many times in a row.
+    // A search asks for the same quad many times in a row, or alternates
+    // between the quad it expands in and a neighbour its links lead into.
     if (m_last_found && m_last_found->qnr() == qnr) return m_last_found;
-    auto* e = static_cast<QEntry*>(m_table.find({qnr, 0}));
-    if (e) m_last_found = e;
+    QEntry* e = m_before_last && m_before_last->qnr() == qnr ? m_before_last
+                                                              : static_cast<QEntry*>(m_table.find({qnr, 0}));
+    if (e) {
+      m_before_last = m_last_found;
+      m_last_found = e;
+    }
     return e;
   }
   // The element's QEntry, made when missing; null when the store is full,
@@ -153,6 +158,7 @@ class QEntryStorage : public SimpleHashTable {
   ElementId m_target{kNoEndElement, kNoEndElement};
   SimpleHashTable m_table;  // QEntries by (routing qnr, 0), not owned
   mutable QEntry* m_last_found = nullptr;  // the QEntry find returned last
+  mutable QEntry* m_before_last = nullptr;  // and the one before
   QEntry** m_entries = nullptr;
   uint32_t m_count = 0;
   uint16_t* m_ring = nullptr;
