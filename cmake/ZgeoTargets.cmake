@@ -12,6 +12,22 @@ function(zgeo_folder_library name)
   set_property(GLOBAL APPEND PROPERTY ZGEO_ENGINE_LIBRARIES zgeo_${name})
 endfunction()
 
+# zgeo_threaded_sources(VAR files...): sets VAR to the files that define a
+# test suite whose name ends in "MT" or define no test at all (helpers the
+# threaded suites may use). An edit of any of the files configures again.
+function(zgeo_threaded_sources var)
+  set(kept)
+  foreach(file ${ARGN})
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
+    file(STRINGS ${file} threaded REGEX "^TEST(_F|_P)?\\([A-Za-z0-9_]*MT,")
+    file(STRINGS ${file} tests REGEX "^TEST(_F|_P)?\\(")
+    if(threaded OR NOT tests)
+      list(APPEND kept ${file})
+    endif()
+  endforeach()
+  set(${var} ${kept} PARENT_SCOPE)
+endfunction()
+
 # One GoogleTest executable per test folder, each test registered with CTest
 # and labelled with the folder's name. Test suites whose names end in "MT"
 # run several threads; their label is the folder's name followed by
@@ -22,6 +38,9 @@ endfunction()
 function(zgeo_test_folder name)
   cmake_parse_arguments(ARG "THREADED" "" "DEPENDS;FIXTURES" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(ZGEO_TESTS_THREADED_ONLY AND ARG_THREADED)
+    zgeo_threaded_sources(sources ${sources})
+  endif()
   if(NOT sources)
     return()
   endif()
