@@ -33,18 +33,11 @@ int32_t sin512(int32_t a) {
 int32_t cos512(int32_t a) { return sin512(static_cast<int32_t>(static_cast<uint32_t>(a) + 128u)); }
 
 uint32_t isqrt_rounded(uint32_t v) {
-  uint32_t rem = v;
-  uint32_t root = 0;
-  // The highest power of four not above v.
-  uint32_t bit = v == 0 ? 0 : 1u << ((std::bit_width(v) - 1) & ~1);
-  while (bit != 0) {
-    // Branch-free step: take the trial bit when the remainder allows it.
-    const uint32_t trial = root + bit;
-    const uint32_t take = 0u - static_cast<uint32_t>(rem >= trial);
-    rem -= trial & take;
-    root = (root >> 1) + (bit & take);
-    bit >>= 2;
-  }
+  // The double root of a 32-bit value never reaches across an integer (the
+  // gap below the next square is far above the double's precision), so its
+  // truncation is the integer root.
+  const uint32_t root = static_cast<uint32_t>(std::sqrt(static_cast<double>(v)));
+  const uint32_t rem = v - root * root;
   return rem > root ? root + 1 : root;
 }
 

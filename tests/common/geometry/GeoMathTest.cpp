@@ -45,21 +45,29 @@ TEST(GeoMath, IsqrtRoundsToNearest) {
   for (const auto& c : cases) EXPECT_EQ(isqrt_rounded(c.v), c.root) << c.v;
 }
 
-TEST(GeoMath, IsqrtMatchesPlainRootOnSweep) {
-  // The bitwise root against a floating-point one, rounded to the nearest.
-  auto plain = [](uint32_t v) {
-    uint64_t r = static_cast<uint64_t>(std::sqrt(static_cast<double>(v)));
-    while (r * r > v) --r;
-    while ((r + 1) * (r + 1) <= v) ++r;
-    return static_cast<uint32_t>(v - r * r > r ? r + 1 : r);
+TEST(GeoMath, IsqrtMatchesDigitByDigitRootOnSweep) {
+  // The root against one taken digit by digit in integers, rounded to the
+  // nearest: on a sweep over the whole range and beside every square.
+  auto digits = [](uint32_t v) {
+    uint32_t rem = v, root = 0;
+    for (uint32_t bit = 1u << 30; bit != 0; bit >>= 2) {
+      if (rem >= root + bit) {
+        rem -= root + bit;
+        root = (root >> 1) + bit;
+      } else {
+        root >>= 1;
+      }
+    }
+    return rem > root ? root + 1 : root;
   };
   for (uint64_t wide = 0; wide <= 0xFFFFFFFFu; wide += 7919) {
     const uint32_t v = static_cast<uint32_t>(wide);
-    ASSERT_EQ(isqrt_rounded(v), plain(v)) << v;
+    ASSERT_EQ(isqrt_rounded(v), digits(v)) << v;
   }
-  for (uint32_t r = 1; r < 65536; r += 97)
+  for (uint32_t r = 1; r < 65536; ++r)
     for (uint32_t v : {r * r - 1, r * r, r * r + r, r * r + r + 1})
-      ASSERT_EQ(isqrt_rounded(v), plain(v)) << v;
+      ASSERT_EQ(isqrt_rounded(v), digits(v)) << v;
+  ASSERT_EQ(isqrt_rounded(0xFFFFFFFFu), digits(0xFFFFFFFFu));
 }
 
 TEST(GeoMath, HypotExactAndApprox) {
