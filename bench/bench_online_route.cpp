@@ -10,10 +10,10 @@
 
 #include "ConvertedExtract.h"
 #include "fixtures/RouteReplyWriter.h"
-#include "mapdata/container/GMemQNodeFile.h"
 #include "routing/nodes/GRouteNode.h"
 #include "routing/route/GRouteLeg.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/ParseReply.h"
 
 namespace {
 
@@ -101,12 +101,7 @@ void BM_ParseReply1000(benchmark::State& state) {
   GRouteLeg l(nullptr);
   l.set_start({0x85000000u, 0x5F000000u}, nullptr, 0, nullptr);
   for (auto _ : state) {
-    auto* file = new zcore::GMemQNodeFile(static_cast<uint32_t>(-3), nullptr, false);
-    file->add_reference();
-    file->write(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    if (l.parse_online_reply(file) != zcore::kOk) state.SkipWithError("refused");
-    file->close();
-    file->remove_reference();
+    if (zgeo_test::parse_reply(l, bytes) != zcore::kOk) state.SkipWithError("refused");
     benchmark::DoNotOptimize(l.records().size());
   }
   state.counters["bytes"] = static_cast<double>(bytes.size());

@@ -25,7 +25,7 @@
 #include "routing/nodes/Bearing.h"
 #include "routing/nodes/GRouteNode.h"
 #include "routing/nodes/NodeGeometry.h"
-#include "routing/online/ParseReply.h"
+#include "support/ParseReply.h"
 #include "routing/placement/PlacementNetworks.h"
 #include "routing/route/GRouteLeg.h"
 

@@ -8,7 +8,7 @@
 
 #include "fixtures/RouteReplyWriter.h"
 #include "routing/networks/NetworkReadBack.h"
-#include "routing/online/ParseReply.h"
+#include "support/ParseReply.h"
 #include "routing/online/RouteReplyRecord.h"
 #include "routing/route/GRouteLeg.h"
 #include "routing/route/LegNetworks.h"
