@@ -13,14 +13,16 @@ bool GRouter::build_connections(Vertex* vertex, uint32_t direction) {
   const ElementId v = vertex->element();
   if (QEntry::is_virtual_index(v.index_word)) return true;
   QEntry* q = m_store.get(v, m_manager);
-  if (!q || !q->load(m_manager, QEntryStorage::link_package(q->level())) || !q->is_valid(v)) return false;
+  if (!q || !q->load(m_manager, QEntryStorage::link_package(q->level()))) return false;
+  // Its local index is also its attribute position in its own quad.
+  const uint16_t local = q->local_index(v);
+  if (local == QEntry::kNotCovered) return false;
   const bool is_start = same_segment(v, m_start_element);
   const bool is_target = same_segment(v, m_target_element);
   GSegmentAttrPart attributes;
   ConnectRequest request;
   if (v.direction()) {
-    // The element's attribute position is its local index in its own quad.
-    if (!q->links() || q->links()->attributes().find(v.segment(), attributes, q->local_index(v)) != kOk) return false;
+    if (!q->links() || q->links()->attributes().find(v.segment(), attributes, local) != kOk) return false;
     request.attributes = &attributes;
     const ElementId at_end{v.index_word, attributes.end_qnr};
     const uint32_t end_quad = QEntryStorage::routing_qnr(at_end);

@@ -301,27 +301,21 @@ bool GRouter::expand(uint32_t direction, uint32_t& budget) {
       continue;
     }
     GPagedHeap* heap = m_open[direction];
-    // A fresh vertex goes in with its key at once, which places it exactly
-    // as an empty key lowered to it would; only at the heap's capacity,
-    // where the entry last in place is dropped, the two differ.
-    if (fresh && heap->count() + 1 < heap->capacity()) {
+    // A fresh vertex goes in with its key at once, placed exactly as an empty
+    // key lowered to it would be (the two differ only at the open heap's
+    // capacity of 2^31 entries, far beyond what a search can hold).
+    if (fresh) {
       if (heap->push(relaxed, u) == GPagedHeap::kPushFailed) {
         drop(u, direction);
         continue;
       }
-      predecessor_of(*u, direction) = ve;
-      if (direction == 0) note_through_path(*c, *v);
+    } else if (relaxed < heap->key_of(u)) {
+      heap->decrease_key(relaxed, u);
+    } else {
       continue;
     }
-    if (fresh && heap->push(GPagedHeap::kEmptyKey, u) == GPagedHeap::kPushFailed) {
-      drop(u, direction);
-      continue;
-    }
-    if (relaxed < m_open[direction]->key_of(u)) {
-      m_open[direction]->decrease_key(relaxed, u);
-      predecessor_of(*u, direction) = ve;
-      if (direction == 0) note_through_path(*c, *v);
-    }
+    predecessor_of(*u, direction) = ve;
+    if (direction == 0) note_through_path(*c, *v);
   }
   settle(v, key, direction);
   --budget;
